@@ -1,0 +1,56 @@
+// The game's shared state: every resource, setting, input snapshot and the deal in progress.
+// Each screen and animation reads and writes these globals; they are defined in game_state.cpp
+// and created or destroyed only by start-up and shutdown (app.h).
+#pragma once
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_font.h>
+
+// ---- Window and table geometry ----
+constexpr int windowWidth = 800;
+constexpr int windowHeight = 600;
+constexpr int deckPointX = 30;   // top-left of the deck pile; every card flight starts or ends here
+constexpr int deckPointY = 450;
+
+// ---- Resources ----
+extern ALLEGRO_DISPLAY* display;           // the 800 x 600 window
+extern ALLEGRO_BITMAP* backBuffer;         // the picture every screen draws as the window's back buffer; survives flips
+extern ALLEGRO_BITMAP* sheet;              // "grafika1.png": every picture is cut from it (gfx/atlas.h)
+extern ALLEGRO_BITMAP* canvas;             // table snapshot: the title picture, then the table with the cards laid so far
+extern ALLEGRO_BITMAP* background;         // the empty table: felt and deck pile, composed once
+constexpr int cardCount = 52;
+extern ALLEGRO_BITMAP* cardFaces[cardCount];  // 87 x 125 card pictures, index 4 * column + row of the sheet
+extern ALLEGRO_FONT* fontLarge;            // "arialbd.ttf" at 24: title texts
+extern ALLEGRO_FONT* fontMedium;           // at 20: settings panel texts
+extern ALLEGRO_FONT* fontSmall;            // at 16: small texts
+extern ALLEGRO_SAMPLE* placeSound;         // "ss1.wav": a card lands on the table
+extern ALLEGRO_SAMPLE* sweepSound;         // "ss2.wav": cards are taken off the table
+extern ALLEGRO_SAMPLE* revealSound;        // "snd1.wav": a card of the spectator's pair is shown
+extern ALLEGRO_EVENT_QUEUE* windowEvents;  // the window's own events, read for its close box only
+extern bool soundDeviceReady;             // audio installed and samples reserved; otherwise the game runs silent
+
+// ---- Settings (memory only; every run starts with these) ----
+constexpr int deckSizeTable[3] = {24, 32, 52};
+extern int deckSize;        // 24, 32 or 52: the faces 0 .. deckSize - 1 make the deck
+extern int deckSizeChoice;  // 0..2, index of deckSize in deckSizeTable
+extern int animationsOn;    // 1: cards fly from and to the deck; anything else: no flights
+extern int soundsOn;        // 1: samples play; anything else: silence
+
+// ---- Input, as filled by pollInput (input/input.h) ----
+extern ALLEGRO_KEYBOARD_STATE keyboard;  // the keyboard at the latest poll; only Escape is tested
+extern ALLEGRO_MOUSE_STATE mouse;        // the mouse at the latest poll (or release wait)
+extern int prevMouseX;                   // mouse position at the poll before the latest
+extern int prevMouseY;
+extern int prevMouseButtons;             // button mask at the poll before the latest; 1 = primary alone
+extern int hotItem;                      // HOT_* id of the item under the mouse
+extern bool windowCloseSeen;             // the close box was clicked; acts as Escape held from then on
+
+// ---- The deal; entries 0..19 are used ----
+constexpr int dealtCardCount = 20;
+extern int drawnCards[24];  // card indexes of the deal in dealing order; 2p and 2p + 1 are pair p
+extern int cardX[24];       // top-left of dealt card k, or of grid slot k once the grid is laid
+extern int cardY[24];
+extern int slotPair[24];    // pair number 0..9 of each grid slot
+extern int slotCard[20];    // card index lying in each grid slot
+extern int rowMarks[4];     // row check boxes, top row first: 1 ticked, 0 clear

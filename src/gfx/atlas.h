@@ -1,0 +1,96 @@
+// The sprite sheet's atlas: where every picture the game shows lies in "grafika1.png".
+// The game cuts its pieces from here and the data generator paints them here, so the
+// two can never disagree.
+#pragma once
+
+struct SheetPiece {
+    int x, y, w, h;
+};
+
+namespace atlas {
+
+// The sheet must be at least this large; nothing is cut from beyond it.
+constexpr int sheetMinWidth = 1066;
+constexpr int sheetMinHeight = 715;
+
+// Card faces: 13 columns by 4 rows of 82 x 120 at the top of the sheet, no gaps.
+// Card index k = 4 * column + row, so indexes run down a column first.
+constexpr int faceWidth = 82;
+constexpr int faceHeight = 120;
+constexpr int faceColumns = 13;
+constexpr int faceRows = 4;
+constexpr int cardCount = faceColumns * faceRows;
+
+constexpr SheetPiece cardFace(int column, int row)
+{
+    return {faceWidth * column, faceHeight * row, faceWidth, faceHeight};
+}
+constexpr SheetPiece cardFaceOf(int card) { return cardFace(card / faceRows, card % faceRows); }
+
+// A card bitmap is the card base with the face laid over its top-left corner.
+constexpr int cardWidth = 87;
+constexpr int cardHeight = 125;
+
+constexpr SheetPiece cardBase{164, 480, 87, 125};
+constexpr SheetPiece returningCard{164, 480, 84, 122};  // top-left of the card base
+constexpr SheetPiece deckPiece{0, 480, 89, 127};
+constexpr SheetPiece felt{700, 550, 214, 157};
+constexpr SheetPiece feltTitleCut{700, 550, 214, 156};
+constexpr SheetPiece feltPanelCut{700, 550, 211, 154};
+constexpr SheetPiece titleLogo{420, 485, 470, 62};
+
+// Caption strips, faded in at the top of the table; the caller passes the strip's sheet y.
+constexpr int bannerDealtY = 610;   // after the deal: memorise a pair
+constexpr int bannerGridY = 645;    // over the grid: tick the rows
+constexpr int bannerRevealY = 680;  // on the reveal screen
+constexpr SheetPiece banner(int sheetY) { return {0, sheetY, 720, 35}; }
+
+// Flat patches inside the face of card 0, stretched over buttons, cards and the window.
+constexpr SheetPiece fillPatchLarge{37, 51, 6, 6};
+constexpr SheetPiece fillPatchSmall{38, 50, 5, 5};
+constexpr SheetPiece highlightPatch{20, 20, 20, 20};
+
+constexpr SheetPiece continueDealing{920, 480, 134, 36};
+constexpr SheetPiece continueReveal{920, 515, 134, 35};
+constexpr SheetPiece closeButton{922, 516, 130, 31};  // inside the reveal continue button
+constexpr int menuButtonCount = 4;                    // reveal, new deal, settings, exit
+constexpr SheetPiece menuButton(int i) { return {920, 548 + 35 * i, 136, 35}; }
+
+constexpr SheetPiece optionBox{122, 510, 28, 24};
+constexpr SheetPiece rowBox{122, 540, 28, 28};
+constexpr SheetPiece rowTick{125, 570, 20, 20};
+constexpr SheetPiece toggleTick{126, 590, 17, 12};
+
+// Every piece other than the card faces, for code that walks the whole sheet.
+struct NamedPiece {
+    const char* name;
+    SheetPiece piece;
+};
+constexpr NamedPiece namedPieces[] = {
+    {"card base", cardBase},
+    {"returning card", returningCard},
+    {"deck piece", deckPiece},
+    {"felt", felt},
+    {"felt, title cut", feltTitleCut},
+    {"felt, panel cut", feltPanelCut},
+    {"title logo", titleLogo},
+    {"banner 1", banner(bannerDealtY)},
+    {"banner 2", banner(bannerGridY)},
+    {"banner 3", banner(bannerRevealY)},
+    {"fill patch, large", fillPatchLarge},
+    {"fill patch, small", fillPatchSmall},
+    {"highlight patch", highlightPatch},
+    {"continue button, dealing", continueDealing},
+    {"continue button, reveal", continueReveal},
+    {"close button", closeButton},
+    {"menu button 0", menuButton(0)},
+    {"menu button 1", menuButton(1)},
+    {"menu button 2", menuButton(2)},
+    {"menu button 3", menuButton(3)},
+    {"option box", optionBox},
+    {"row box", rowBox},
+    {"row tick", rowTick},
+    {"toggle tick", toggleTick},
+};
+
+}  // namespace atlas

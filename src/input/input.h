@@ -1,0 +1,64 @@
+// Input: the one poll of mouse and keyboard, the hot-item ids with their hit rectangles,
+// the wait for a button's release and the Escape test that every loop makes.
+#pragma once
+
+// Hot-item ids: what lies under the mouse. Ids 7-9, 14-19 and 24 do not exist.
+constexpr int HOT_NONE = 0;
+constexpr int HOT_DEAL_OK = 1;         // continue button of the dealing wait
+constexpr int HOT_MENU_REVEAL = 2;     // main menu, top to bottom
+constexpr int HOT_MENU_NEW_DEAL = 3;
+constexpr int HOT_MENU_SETTINGS = 4;
+constexpr int HOT_MENU_EXIT = 5;
+constexpr int HOT_REVEAL_OK = 6;       // continue button of the reveal screen
+constexpr int HOT_ROW_1 = 10;          // row check boxes, top grid row first
+constexpr int HOT_ROW_2 = 11;
+constexpr int HOT_ROW_3 = 12;
+constexpr int HOT_ROW_4 = 13;
+constexpr int HOT_SETTINGS_OK = 20;    // settings panel close button
+constexpr int HOT_DECK_24 = 21;        // settings panel deck options
+constexpr int HOT_DECK_32 = 22;
+constexpr int HOT_DECK_52 = 23;
+constexpr int HOT_ANIMATIONS = 25;     // settings panel toggles
+constexpr int HOT_SOUNDS = 26;
+
+// A hit rectangle, bounds inclusive, tested against the mouse as of the poll before the latest.
+// The rectangles are smaller than the pictures of their controls.
+struct HotRect {
+    int id;
+    int left, right, top, bottom;
+    bool setByPoll;  // pollInput sets it; the other ids are set by the screen that shows them
+};
+
+constexpr HotRect hotRects[] = {
+    {HOT_DEAL_OK, 655, 777, 519, 543, false},
+    {HOT_MENU_REVEAL, 655, 777, 449, 473, true},
+    {HOT_MENU_NEW_DEAL, 655, 777, 484, 508, true},
+    {HOT_MENU_SETTINGS, 655, 777, 519, 543, true},
+    {HOT_MENU_EXIT, 655, 777, 554, 578, true},
+    {HOT_REVEAL_OK, 655, 777, 519, 543, false},
+    {HOT_ROW_1, 609, 629, 93, 113, true},
+    {HOT_ROW_2, 609, 629, 217, 237, true},
+    {HOT_ROW_3, 609, 629, 341, 361, true},
+    {HOT_ROW_4, 609, 629, 465, 485, true},
+    {HOT_SETTINGS_OK, 316, 444, 351, 380, false},
+    {HOT_DECK_24, 401, 427, 249, 275, false},
+    {HOT_DECK_32, 435, 461, 249, 275, false},
+    {HOT_DECK_52, 469, 495, 249, 275, false},
+    {HOT_ANIMATIONS, 401, 427, 279, 305, false},
+    {HOT_SOUNDS, 401, 427, 309, 335, false},
+};
+
+// Keeps the previous mouse state, reads mouse and keyboard once and sets hotItem to the
+// main-table item under the previous position (HOT_NONE if none). Clicks thus act one poll late.
+void pollInput();
+
+// True when the previous position lies in the hit rectangle of the given id.
+bool pointerOver(int id);
+
+// Spins on the mouse state, drawing nothing and never resting, until no button is held, so that
+// one press acts once.
+void waitForRelease();
+
+// Escape as of the latest poll. A click on the window's close box counts as Escape held from
+// the poll that saw it on, so it ends every loop the way Escape does.
+bool escapeDown();

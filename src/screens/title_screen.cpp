@@ -1,0 +1,5 @@
+// The title screen. Interim form: only leaves the back buffer as the drawing target.
+#include "app/platform.h"
+#include "screens/screens.h"
+
+void showTitleScreen() { targetBackBuffer(); }

@@ -1,0 +1,112 @@
+// The test harness: drives the real game code frame by frame. The library calls that read
+// input, rest, flip and play are wrapped at link time (see tests/CMakeLists.txt), so a test
+// scripts the mouse and Escape, time is virtual (a rest advances it, nothing sleeps), and every
+// flip, rest, poll and sample is logged in order. Pictures are read from the back buffer.
+#pragma once
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// What the mouse and keyboard show at a read.
+struct Input {
+    int x = 0;
+    int y = 0;
+    int buttons = 0;  // bit 0 primary, bit 1 secondary
+    bool escape = false;
+};
+
+// How far the game has got: counts so far and the virtual time.
+struct Moment {
+    long mouseReads = 0;  // every al_get_mouse_state, polls and release waits alike
+    long polls = 0;       // every al_get_keyboard_state, i.e. every pollInput
+    long flips = 0;
+    double now = 0.0;
+};
+
+enum class Event { Rest, Flip, Poll, Sample };
+
+struct Record {
+    Event kind;
+    double time;                     // virtual time when it happened (a rest: when it began)
+    double seconds = 0.0;            // a rest's length
+    const ALLEGRO_SAMPLE* sample = nullptr;
+    float gain = 0, pan = 0, speed = 0;
+    ALLEGRO_PLAYMODE mode = ALLEGRO_PLAYMODE_ONCE;
+    bool keptId = false;             // the caller asked for a sample id
+};
+
+struct Pixel {
+    unsigned char r, g, b, a;
+    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const Pixel& o) const { return !(*this == o); }
+};
+std::string describe(const Pixel& p);
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;
+    Pixel at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    bool operator==(const Picture& o) const;
+    // Number of pixels that differ from the other picture within the given rectangle.
+    int differences(const Picture& o, int x, int y, int w, int h) const;
+    bool sameRegion(const Picture& o, int x, int y, int w, int h) const { return differences(o, x, y, w, h) == 0; }
+};
+
+// ---- Scripting ----
+using Script = std::function<Input(const Moment&)>;
+void script(Script s);       // decides the input at every read from now on
+void hold(const Input& in);  // the same input at every read
+
+// Input by poll number: each step holds from its poll on (1 = the first poll after now).
+struct Step {
+    long fromPoll;
+    Input input;
+};
+Script byPoll(std::vector<Step> steps);
+
+// Runs after every flip is logged; may capture, change the script or throw Stop.
+void onFlip(std::function<void(const Moment&)> hook);
+// Runs at every poll, after the input for it is decided.
+void onPoll(std::function<void(const Moment&)> hook);
+
+// Thrown from a hook to end the blocking operation under test at that point.
+struct Stop {};
+template <class F>
+bool runUntilStopped(F&& f)
+{
+    try {
+        f();
+    } catch (const Stop&) {
+        return true;
+    }
+    return false;
+}
+
+// ---- What happened ----
+const Moment& moment();
+const std::vector<Record>& log();
+std::vector<Record> recordsOf(Event kind);
+void clearLog();  // forgets the log; counters and clock keep running
+
+// ---- Set-up ----
+// initGame and buildCardFaces over the generated data, then the back buffer as the target.
+void startGame();
+// Makes the next al_install_audio fail, as on a machine without a sound device.
+void withoutSoundDevice();
+// How often al_reserve_samples was called.
+int reserveSampleCalls();
+// Pass flips on to the real display too (off by default: tests read the back buffer).
+void passFlipsToDisplay(bool on);
+
+// The picture in a bitmap, the back buffer unless told otherwise.
+Picture capture(ALLEGRO_BITMAP* bitmap = nullptr);
+Picture captureRegion(ALLEGRO_BITMAP* bitmap, int x, int y, int w, int h);
+
+}  // namespace harness

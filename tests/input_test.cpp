@@ -1,0 +1,131 @@
+// The input poll: hit rectangles at their edges, the one-poll lag of hover and clicks, the
+// release wait, Escape as of the latest poll, and the window's close box acting as Escape.
+#include <gtest/gtest.h>
+
+#include "app/game_state.h"
+#include "harness/harness.h"
+#include "input/input.h"
+
+namespace {
+
+// Two polls with the pointer at (x, y): the hot item follows the position one poll old.
+int hotItemAt(int x, int y)
+{
+    harness::hold({x, y, 0, false});
+    pollInput();
+    pollInput();
+    return hotItem;
+}
+
+}  // namespace
+
+TEST(PollInput, HotItemsOfTheMainTableAtTheirEdges)
+{
+    harness::startGame();
+    struct Case {
+        int x, y, expected;
+    };
+    const Case cases[] = {
+        {655, 449, HOT_MENU_REVEAL}, {654, 449, HOT_NONE},          {778, 449, HOT_NONE},
+        {655, 448, HOT_NONE},        {777, 473, HOT_MENU_REVEAL},   {700, 474, HOT_NONE},
+        {700, 483, HOT_NONE},        {700, 484, HOT_MENU_NEW_DEAL}, {700, 508, HOT_MENU_NEW_DEAL},
+        {700, 519, HOT_MENU_SETTINGS}, {700, 543, HOT_MENU_SETTINGS}, {700, 554, HOT_MENU_EXIT},
+        {777, 578, HOT_MENU_EXIT},   {700, 579, HOT_NONE},
+        {609, 93, HOT_ROW_1},        {629, 113, HOT_ROW_1},         {630, 113, HOT_NONE},
+        {629, 114, HOT_NONE},        {608, 100, HOT_NONE},          {609, 92, HOT_NONE},
+        {615, 217, HOT_ROW_2},       {615, 361, HOT_ROW_3},         {629, 465, HOT_ROW_4},
+        {629, 485, HOT_ROW_4},       {629, 486, HOT_NONE},
+        // Controls of other screens are never set by the poll itself.
+        {316, 351, HOT_NONE},        {401, 249, HOT_NONE},          {401, 309, HOT_NONE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hotItemAt(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST(PollInput, ScreenRectanglesAreTestedOnThePreviousPosition)
+{
+    harness::startGame();
+    struct Case {
+        int id, x, y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {HOT_DEAL_OK, 655, 519, true},     {HOT_DEAL_OK, 654, 519, false},   {HOT_DEAL_OK, 777, 543, true},
+        {HOT_DEAL_OK, 778, 543, false},    {HOT_DEAL_OK, 700, 518, false},   {HOT_DEAL_OK, 700, 544, false},
+        {HOT_REVEAL_OK, 655, 519, true},   {HOT_REVEAL_OK, 700, 544, false},
+        {HOT_SETTINGS_OK, 316, 351, true}, {HOT_SETTINGS_OK, 315, 351, false}, {HOT_SETTINGS_OK, 316, 350, false},
+        {HOT_SETTINGS_OK, 444, 380, true}, {HOT_SETTINGS_OK, 445, 380, false},
+        {HOT_DECK_24, 401, 275, true},     {HOT_DECK_24, 401, 276, false},   {HOT_DECK_24, 400, 260, false},
+        {HOT_DECK_32, 435, 249, true},     {HOT_DECK_32, 462, 260, false},   {HOT_DECK_52, 495, 275, true},
+        {HOT_ANIMATIONS, 427, 305, true},  {HOT_ANIMATIONS, 427, 306, false}, {HOT_SOUNDS, 401, 309, true},
+        {HOT_SOUNDS, 401, 336, false},
+    };
+    for (const Case& c : cases) {
+        hotItemAt(c.x, c.y);
+        EXPECT_EQ(pointerOver(c.id), c.inside) << c.id << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST(PollInput, HoverAndClickLagTheMouseByOnePoll)
+{
+    harness::startGame();
+    harness::script(harness::byPoll({{1, {700, 460, 1, false}}}));
+    pollInput();  // the first poll keeps the zero state from before any poll
+    EXPECT_EQ(hotItem, HOT_NONE);
+    EXPECT_EQ(prevMouseX, 0);
+    EXPECT_EQ(prevMouseButtons, 0);
+    EXPECT_EQ(mouse.buttons, 1);
+    pollInput();  // the press acts at the poll after the one that saw it
+    EXPECT_EQ(hotItem, HOT_MENU_REVEAL);
+    EXPECT_EQ(prevMouseX, 700);
+    EXPECT_EQ(prevMouseY, 460);
+    EXPECT_EQ(prevMouseButtons, 1);
+}
+
+TEST(PollInput, ReleaseWaitSpinsUntilNoButtonIsHeld)
+{
+    harness::startGame();
+    harness::script([](const harness::Moment& m) {
+        return harness::Input{10, 10, m.mouseReads < 50 ? 3 : 0, false};
+    });
+    pollInput();
+    ASSERT_EQ(mouse.buttons, 3);
+    const long pollsBefore = harness::moment().polls;
+    waitForRelease();
+    EXPECT_EQ(mouse.buttons, 0);
+    EXPECT_EQ(harness::moment().mouseReads, 51);
+    EXPECT_EQ(harness::moment().polls, pollsBefore);  // no poll and no rest in between
+    EXPECT_TRUE(harness::recordsOf(harness::Event::Rest).empty());
+    pollInput();
+    EXPECT_EQ(prevMouseButtons, 0);  // the held press is not seen again
+}
+
+TEST(PollInput, EscapeIsTheStateOfTheLatestPoll)
+{
+    harness::startGame();
+    harness::script(harness::byPoll({{1, {0, 0, 0, true}}, {2, {0, 0, 0, false}}}));
+    EXPECT_FALSE(escapeDown());  // before any poll no key is down
+    pollInput();
+    EXPECT_TRUE(escapeDown());
+    EXPECT_TRUE(escapeDown());  // nothing reads the keyboard between tests
+    pollInput();
+    EXPECT_FALSE(escapeDown());
+}
+
+TEST(PollInput, TheWindowCloseBoxActsAsEscapeHeldFromThePollThatSeesIt)
+{
+    harness::startGame();
+    ALLEGRO_EVENT_SOURCE closeBox;
+    al_init_user_event_source(&closeBox);
+    al_register_event_source(windowEvents, &closeBox);
+    ALLEGRO_EVENT event = {};
+    event.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
+    al_emit_user_event(&closeBox, &event, nullptr);
+
+    EXPECT_FALSE(escapeDown());  // seen only by a poll
+    pollInput();
+    EXPECT_TRUE(escapeDown());
+    pollInput();
+    EXPECT_TRUE(escapeDown());  // and it stays, so every loop after it ends too
+    al_unregister_event_source(windowEvents, &closeBox);
+    al_destroy_user_event_source(&closeBox);
+}
