@@ -99,9 +99,14 @@ ALLEGRO_FONT* loadFont(int size)
     return font;
 }
 
+// The sheet is decoded into memory first: a PNG that breaks off half-way leaves a broken
+// bitmap behind in the library, and as a display bitmap it would hang closing the window.
 ALLEGRO_BITMAP* loadSheet()
 {
+    const int usualFlags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     ALLEGRO_BITMAP* loaded = al_load_bitmap(sheetFile);
+    al_set_new_bitmap_flags(usualFlags);
     if (loaded == nullptr) stopOnFile(sheetFile, "the file is damaged or not a PNG image");
     const int w = al_get_bitmap_width(loaded);
     const int h = al_get_bitmap_height(loaded);
@@ -110,7 +115,9 @@ ALLEGRO_BITMAP* loadSheet()
                                   " pixels, smaller than the " + std::to_string(atlas::sheetMinWidth) +
                                   " x " + std::to_string(atlas::sheetMinHeight) + " the game needs");
     }
-    return loaded;
+    ALLEGRO_BITMAP* onDisplay = al_clone_bitmap(loaded);
+    al_destroy_bitmap(loaded);
+    return onDisplay;
 }
 
 ALLEGRO_SAMPLE* loadSample(const char* name)

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Sets up and builds the game, then starts it in its data directory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+cd build/data
+exec ../magiczne-pary
