@@ -196,6 +196,7 @@ TEST(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
         if (flips == 1 || flips == 33 || flips == 63) shown.push_back(harness::capture());
     });
     showTitleScreen();
+    harness::onFlip({});
     ASSERT_EQ(shown.size(), 3u);
     const Picture title = harness::capture(canvas);
 
