@@ -1,0 +1,106 @@
+// Drawing surfaces for the data generator: supersampled Allegro memory layers that shapes
+// and text are painted on, and float images that layers resolve to and are composited in.
+#pragma once
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include <string>
+#include <vector>
+
+namespace gen {
+
+// Layers are painted this many times larger than the sheet and box-filtered down, which
+// gives every shape and glyph an even 16-sample anti-aliasing without a display.
+constexpr int kSuper = 4;
+
+inline float fl(int v) { return static_cast<float>(v); }
+
+struct Rgba {
+    float r, g, b, a;  // straight (not premultiplied), 0..1
+};
+Rgba rgb(int r, int g, int b, float a = 1.0f);
+Rgba mix(Rgba x, Rgba y, float t);
+
+// Premultiplied RGBA floats, the form in which pieces are blended and filtered.
+class Image {
+public:
+    Image() = default;
+    Image(int w, int h);
+    int width() const { return w_; }
+    int height() const { return h_; }
+    float* at(int x, int y) { return &px_[4 * (static_cast<size_t>(y) * w_ + x)]; }
+    const float* at(int x, int y) const { return &px_[4 * (static_cast<size_t>(y) * w_ + x)]; }
+    float alpha(int x, int y) const { return at(x, y)[3]; }
+    void set(int x, int y, Rgba c);  // c is straight; stored premultiplied
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<float> px_;
+};
+
+// Porter-Duff "over" of src onto dst with src's top-left at (dx, dy); clipped to dst.
+void over(Image& dst, const Image& src, int dx, int dy, float opacity = 1.0f);
+// Replaces dst's pixels with src's (no blending) where src lies.
+void copyInto(Image& dst, const Image& src, int dx, int dy);
+Image crop(const Image& src, int x, int y, int w, int h);
+// Keeps only the part of img that lies under mask's coverage.
+void maskWith(Image& img, const Image& mask);
+// A mask's alpha (coverage) filled with one colour.
+Image colourise(const Image& mask, Rgba c);
+// Coverage grown by a round brush of the given radius, with a soft one-pixel rim.
+Image dilate(const Image& mask, float radius);
+Image blur(const Image& src, float sigma);
+Image shifted(const Image& src, int dx, int dy);
+// Fills a mask with a vertical gradient running from `top` at y0 to `bottom` at y1.
+Image gradientFill(const Image& mask, Rgba top, Rgba bottom, float y0, float y1);
+// Every pixel becomes fully opaque or fully clear; partly covered pixels keep their
+// colour as if already laid over `under`, so edges still look smooth.
+void binariseOver(Image& img, Rgba under, float threshold);
+
+// Text drawn with the one TTF face the generator is given.
+class Fonts {
+public:
+    explicit Fonts(std::string path) : path_(std::move(path)) {}
+    ~Fonts();
+    // Loaded at kSuper times `pixelSize`, for drawing on layers.
+    ALLEGRO_FONT* super(int pixelSize);
+
+private:
+    ALLEGRO_FONT* load(int size);
+    std::string path_;
+    std::vector<std::pair<int, ALLEGRO_FONT*>> cache_;
+};
+
+// A supersampled Allegro memory bitmap in sheet units: drawing calls take sheet-unit
+// coordinates (a scale transform is in force while the layer is the target).
+class Layer {
+public:
+    Layer(int w, int h);
+    ~Layer();
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+
+    void target();  // makes this the drawing target with the sheet-unit transform
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Text in sheet units; x/y as for al_draw_text, `size` the font's nominal pixel size.
+    void text(Fonts& fonts, int size, Rgba c, float x, float y, int flags, const std::string& s,
+              float tracking = 0.0f);
+    Image resolve() const;
+
+private:
+    int w_, h_;
+    ALLEGRO_BITMAP* bmp_;
+};
+
+ALLEGRO_COLOR toAllegro(Rgba c);  // premultiplied, as Allegro's default blender expects
+
+struct InkBox {
+    float x, y, w, h;  // in sheet units, relative to the draw position
+};
+// The painted extent of a string at a nominal size, measured on the supersampled font.
+InkBox inkBox(Fonts& fonts, int size, const std::string& s, float tracking = 0.0f);
+float advanceWidth(Fonts& fonts, int size, const std::string& s, float tracking = 0.0f);
+
+}  // namespace gen

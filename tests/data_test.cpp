@@ -1,0 +1,480 @@
+// Checks the generated game data: the sheet's pieces and the pixels the game relies on,
+// the sound effects' format, the font's Polish letters, and that generation is repeatable.
+
+#include "gfx/atlas.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::string dataPath(const std::string& name)
+{
+#ifdef GAME_DATA_DIR
+    return std::string(GAME_DATA_DIR) + "/" + name;
+#else
+    return name;  // the tests run in the data directory
+#endif
+}
+
+void startAllegro()
+{
+    ASSERT_TRUE(al_init());
+    ASSERT_TRUE(al_init_image_addon());
+    ASSERT_TRUE(al_init_font_addon());
+    ASSERT_TRUE(al_init_ttf_addon());
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+}
+
+struct Pixel {
+    uint8_t r, g, b, a;
+    bool operator==(const Pixel& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    // How far a pixel is from white paper: 0 for white, 255 for full-strength ink.
+    int ink() const { return a == 0 ? 0 : 255 - std::min({r, g, b}); }
+};
+
+// The sheet as loaded by the game: straight (not premultiplied) RGBA, copied out of Allegro.
+struct Sheet {
+    int w = 0, h = 0;
+    std::vector<Pixel> px;
+    const Pixel& at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
+};
+
+const Sheet& sheet()
+{
+    static Sheet s = [] {
+        Sheet out;
+        startAllegro();
+        ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(dataPath("grafika1.png").c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+        if (!bmp) return out;
+        out.w = al_get_bitmap_width(bmp);
+        out.h = al_get_bitmap_height(bmp);
+        ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+        for (int y = 0; y < out.h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch;
+            for (int x = 0; x < out.w; ++x) out.px.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
+        }
+        al_unlock_bitmap(bmp);
+        al_destroy_bitmap(bmp);
+        return out;
+    }();
+    return s;
+}
+
+class SheetTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(sheet().px.empty()) << "cannot load " << dataPath("grafika1.png"); }
+    const Sheet& s = sheet();
+};
+
+struct Rect {
+    int x0, y0, x1, y1;  // inclusive
+};
+
+TEST_F(SheetTest, HasTheAtlasSizeAndEveryPieceIsPaintedInsideIt)
+{
+    EXPECT_EQ(s.w, atlas::sheetMinWidth);
+    EXPECT_EQ(s.h, atlas::sheetMinHeight);
+
+    std::vector<atlas::NamedPiece> pieces(std::begin(atlas::namedPieces), std::end(atlas::namedPieces));
+    std::vector<std::string> faceNames;
+    for (int k = 0; k < atlas::cardCount; ++k) faceNames.push_back("card face " + std::to_string(k));
+    for (int k = 0; k < atlas::cardCount; ++k) pieces.push_back({faceNames[k].c_str(), atlas::cardFaceOf(k)});
+
+    for (const auto& named : pieces) {
+        const SheetPiece p = named.piece;
+        SCOPED_TRACE(named.name);
+        ASSERT_GE(p.x, 0);
+        ASSERT_GE(p.y, 0);
+        ASSERT_LE(p.x + p.w, s.w);
+        ASSERT_LE(p.y + p.h, s.h);
+        int opaque = 0;
+        for (int y = p.y; y < p.y + p.h; ++y)
+            for (int x = p.x; x < p.x + p.w; ++x) opaque += s.at(x, y).a == 255;
+        EXPECT_GT(opaque, p.w * p.h / 20) << "the piece is (nearly) empty";
+    }
+}
+
+TEST_F(SheetTest, NothingIsPaintedOutsideThePieces)
+{
+    std::vector<bool> covered(static_cast<size_t>(s.w) * s.h, false);
+    auto cover = [&](SheetPiece p) {
+        for (int y = p.y; y < std::min(p.y + p.h, s.h); ++y)
+            for (int x = p.x; x < std::min(p.x + p.w, s.w); ++x) covered[static_cast<size_t>(y) * s.w + x] = true;
+    };
+    for (const auto& named : atlas::namedPieces) cover(named.piece);
+    for (int k = 0; k < atlas::cardCount; ++k) cover(atlas::cardFaceOf(k));
+    int stray = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (!covered[static_cast<size_t>(y) * s.w + x] && s.at(x, y).a != 0 && ++stray <= 5)
+                ADD_FAILURE() << "paint outside every piece at " << x << "," << y;
+    EXPECT_EQ(stray, 0);
+}
+
+TEST_F(SheetTest, CardZeroIsFlatOpaqueWhiteWhereThePatchesAreCut)
+{
+    for (const SheetPiece p : {atlas::highlightPatch, atlas::fillPatchLarge, atlas::fillPatchSmall}) {
+        const SheetPiece face = atlas::cardFaceOf(0);
+        EXPECT_TRUE(p.x >= face.x && p.y >= face.y && p.x + p.w <= face.x + face.w && p.y + p.h <= face.y + face.h);
+    }
+    for (int y = 20; y <= 56; ++y)
+        for (int x = 20; x <= 42; ++x) {
+            const Pixel c = s.at(x, y);
+            ASSERT_TRUE((c == Pixel{255, 255, 255, 255})) << "at " << x << "," << y << ": " << int(c.r) << ","
+                                                           << int(c.g) << "," << int(c.b) << "," << int(c.a);
+        }
+}
+
+// Pixels of a face region that are inked (darker than half-way from white paper).
+std::vector<bool> inkMask(const Sheet& s, int card, Rect r)
+{
+    const SheetPiece f = atlas::cardFaceOf(card);
+    std::vector<bool> mask;
+    for (int y = r.y0; y <= r.y1; ++y)
+        for (int x = r.x0; x <= r.x1; ++x) mask.push_back(s.at(f.x + x, f.y + y).ink() >= 128);
+    return mask;
+}
+
+int differences(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+TEST_F(SheetTest, FacesAreAllDifferent)
+{
+    auto facePixels = [&](int k) {
+        const SheetPiece f = atlas::cardFaceOf(k);
+        std::vector<Pixel> out;
+        for (int y = f.y; y < f.y + f.h; ++y)
+            for (int x = f.x; x < f.x + f.w; ++x) out.push_back(s.at(x, y));
+        return out;
+    };
+    std::vector<std::vector<Pixel>> faces;
+    for (int k = 0; k < atlas::cardCount; ++k) faces.push_back(facePixels(k));
+    for (int a = 0; a < atlas::cardCount; ++a)
+        for (int b = a + 1; b < atlas::cardCount; ++b) EXPECT_NE(faces[a], faces[b]) << "cards " << a << " and " << b;
+}
+
+// The top-left index: the rank above, the suit sign below (left of the first pips).
+constexpr Rect kIndexRank{0, 2, 18, 19};
+constexpr Rect kIndexSuit{0, 21, 17, 37};
+
+TEST_F(SheetTest, ColumnsShareARankAndRowsShareASuit)
+{
+    for (int a = 0; a < atlas::cardCount; ++a)
+        for (int b = a + 1; b < atlas::cardCount; ++b) {
+            SCOPED_TRACE("cards " + std::to_string(a) + " and " + std::to_string(b));
+            const bool sameColumn = a / atlas::faceRows == b / atlas::faceRows;
+            const bool sameRow = a % atlas::faceRows == b % atlas::faceRows;
+            const int rankDiff = differences(inkMask(s, a, kIndexRank), inkMask(s, b, kIndexRank));
+            const int suitDiff = differences(inkMask(s, a, kIndexSuit), inkMask(s, b, kIndexSuit));
+            if (sameColumn)
+                EXPECT_LE(rankDiff, 2);
+            else
+                EXPECT_GE(rankDiff, 10);
+            if (sameRow)
+                EXPECT_LE(suitDiff, 2);
+            else
+                EXPECT_GE(suitDiff, 10);
+        }
+}
+
+TEST_F(SheetTest, IndexColourFollowsTheRowWithTwoRedAndTwoBlackSuits)
+{
+    // The strongest ink pixel of the index tells red from black.
+    auto isRed = [&](int card) {
+        const SheetPiece f = atlas::cardFaceOf(card);
+        Pixel best{255, 255, 255, 255};
+        for (int y = kIndexRank.y0; y <= kIndexSuit.y1; ++y)
+            for (int x = kIndexRank.x0; x <= kIndexRank.x1; ++x)
+                if (s.at(f.x + x, f.y + y).ink() > best.ink()) best = s.at(f.x + x, f.y + y);
+        EXPECT_GE(best.ink(), 200) << "card " << card << " has no index";
+        return best.r > 150 && best.g < 100;
+    };
+    int redRows = 0;
+    for (int row = 0; row < atlas::faceRows; ++row) {
+        const bool red = isRed(row);
+        redRows += red;
+        for (int column = 1; column < atlas::faceColumns; ++column)
+            EXPECT_EQ(isRed(column * atlas::faceRows + row), red) << "column " << column << ", row " << row;
+    }
+    EXPECT_EQ(redRows, 2);
+}
+
+// Counts 8-connected inked blobs of a face inside r.
+int inkBlobs(const Sheet& s, int card, Rect r)
+{
+    const int w = r.x1 - r.x0 + 1, h = r.y1 - r.y0 + 1;
+    std::vector<bool> mask = inkMask(s, card, r);
+    int blobs = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < w * h; ++start) {
+        if (!mask[start]) continue;
+        ++blobs;
+        mask[start] = false;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int x = i % w + dx, y = i / w + dy;
+                    if (x < 0 || y < 0 || x >= w || y >= h || !mask[y * w + x]) continue;
+                    mask[y * w + x] = false;
+                    stack.push_back(y * w + x);
+                }
+        }
+    }
+    return blobs;
+}
+
+TEST_F(SheetTest, AcesAndNumberCardsShowTheirPips)
+{
+    // Column -> rank: ace first; columns 4..12 hold 10 down to 2 (6 and 7 are 8 and 7).
+    const struct {
+        int column, pips;
+    } columns[] = {{0, 1}, {4, 10}, {5, 9}, {6, 8}, {7, 7}, {8, 6}, {9, 5}, {10, 4}, {11, 3}, {12, 2}};
+    // Between the two corner indices, so only the pips are counted.
+    constexpr Rect body{20, 3, 61, 116};
+    for (const auto& c : columns)
+        for (int row = 0; row < atlas::faceRows; ++row)
+            EXPECT_EQ(inkBlobs(s, c.column * atlas::faceRows + row, body), c.pips)
+                << "column " << c.column << ", row " << row;
+}
+
+TEST_F(SheetTest, BannerTextStopsShortOfTheFeltColumns)
+{
+    const SheetPiece felt = atlas::felt;
+    for (int bannerY : {atlas::bannerDealtY, atlas::bannerGridY, atlas::bannerRevealY}) {
+        const SheetPiece b = atlas::banner(bannerY);
+        SCOPED_TRACE("banner at y " + std::to_string(bannerY));
+        int lightText = 0;
+        for (int y = b.y; y < b.y + b.h; ++y) {
+            for (int x = b.x; x < felt.x; ++x) {
+                const Pixel c = s.at(x, y);
+                lightText += c.a == 255 && c.r > 220 && c.g > 200;
+                if (x >= felt.x - 4) {
+                    EXPECT_EQ(c.a, 0) << "text reaches the felt at " << x << "," << y;
+                }
+            }
+            // The strip's last columns are the felt's first, or clear below the felt.
+            const bool inFelt = y < felt.y + felt.h;
+            for (int x = felt.x; x < b.x + b.w; ++x) EXPECT_EQ(s.at(x, y).a, inFelt ? 255 : 0) << x << "," << y;
+        }
+        EXPECT_GT(lightText, 100) << "no legible light text";
+    }
+    // The felt is green baize.
+    const Pixel f = s.at(felt.x + felt.w / 2, felt.y + felt.h / 2);
+    EXPECT_TRUE(f.g > f.r + 30 && f.g > f.b + 20);
+}
+
+TEST_F(SheetTest, PiecesRedrawnInPlaceHaveHardAlphaAndAreOpaqueWhereTheGameDrawsOverThem)
+{
+    const Rect menuHighlight{2, 2, 129, 29};
+    const struct {
+        const char* name;
+        SheetPiece piece;
+        std::vector<Rect> opaque;  // relative to the piece
+    } cases[] = {
+        {"menu button 0", atlas::menuButton(0), {menuHighlight}},
+        {"menu button 1", atlas::menuButton(1), {menuHighlight}},
+        {"menu button 2", atlas::menuButton(2), {menuHighlight}},
+        {"menu button 3 (exit)", atlas::menuButton(3), {menuHighlight, {2, 0, 129, 26}}},
+        {"continue, dealing", atlas::continueDealing, {menuHighlight}},
+        {"continue, reveal", atlas::continueReveal, {{2, 4, 129, 31}}},
+        {"close", atlas::closeButton, {{0, 0, 129, 30}}},
+        {"row box", atlas::rowBox, {{3, 3, 23, 23}, {4, 4, 23, 23}}},
+        {"option box", atlas::optionBox, {{3, 3, 25, 21}, {5, 6, 21, 17}}},
+        {"row tick", atlas::rowTick, {}},
+        {"toggle tick", atlas::toggleTick, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetPiece p = c.piece;
+        int opaque = 0;
+        for (int y = p.y; y < p.y + p.h; ++y)
+            for (int x = p.x; x < p.x + p.w; ++x) {
+                const uint8_t a = s.at(x, y).a;
+                ASSERT_TRUE(a == 0 || a == 255) << "alpha " << int(a) << " at " << x << "," << y;
+                opaque += a == 255;
+            }
+        EXPECT_GT(opaque, p.w * p.h / 4);
+        for (const Rect& r : c.opaque)
+            for (int y = r.y0; y <= r.y1; ++y)
+                for (int x = r.x0; x <= r.x1; ++x)
+                    ASSERT_EQ(s.at(p.x + x, p.y + y).a, 255) << "clear at " << x << "," << y << " in the piece";
+    }
+}
+
+struct Wav {
+    uint16_t format = 0, channels = 0, bits = 0, blockAlign = 0;
+    uint32_t rate = 0, byteRate = 0;
+    std::vector<int16_t> samples;
+};
+
+std::vector<uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Reads a RIFF WAVE file chunk by chunk; returns false if its structure is broken.
+bool parseWav(const std::vector<uint8_t>& b, Wav& w)
+{
+    auto u32 = [&](size_t i) { return uint32_t(b[i]) | uint32_t(b[i + 1]) << 8 | uint32_t(b[i + 2]) << 16 | uint32_t(b[i + 3]) << 24; };
+    auto u16 = [&](size_t i) { return uint16_t(b[i] | b[i + 1] << 8); };
+    if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
+        std::string(b.begin() + 8, b.begin() + 12) != "WAVE" || u32(4) != b.size() - 8)
+        return false;
+    bool haveFormat = false, haveData = false;
+    for (size_t i = 12; i + 8 <= b.size();) {
+        const std::string id(b.begin() + i, b.begin() + i + 4);
+        const uint32_t size = u32(i + 4);
+        if (i + 8 + size > b.size()) return false;
+        if (id == "fmt " && size >= 16) {
+            w.format = u16(i + 8);
+            w.channels = u16(i + 10);
+            w.rate = u32(i + 12);
+            w.byteRate = u32(i + 16);
+            w.blockAlign = u16(i + 20);
+            w.bits = u16(i + 22);
+            haveFormat = true;
+        } else if (id == "data") {
+            for (size_t k = 0; k + 1 < size; k += 2) w.samples.push_back(static_cast<int16_t>(u16(i + 8 + k)));
+            haveData = true;
+        }
+        i += 8 + size + (size & 1);
+    }
+    return haveFormat && haveData;
+}
+
+TEST(SoundData, SamplesAreShortMono16BitPcmWithSafePeaksAndQuietEnds)
+{
+    const struct {
+        const char* file;
+        double minSeconds, maxSeconds;
+    } cases[] = {
+        {"ss1.wav", 0.03, 0.15},  // card snap
+        {"ss2.wav", 0.4, 0.65},   // swish
+        {"snd1.wav", 0.8, 1.3},   // chime
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Wav w;
+        ASSERT_TRUE(parseWav(readFile(dataPath(c.file)), w));
+        EXPECT_EQ(w.format, 1);
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.rate, 44100u);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_EQ(w.blockAlign, 2);
+        EXPECT_EQ(w.byteRate, 88200u);
+        const double seconds = static_cast<double>(w.samples.size()) / 44100.0;
+        EXPECT_GE(seconds, c.minSeconds);
+        EXPECT_LE(seconds, c.maxSeconds);
+        ASSERT_FALSE(w.samples.empty());
+
+        double peak = 0, energy = 0;
+        for (int16_t v : w.samples) {
+            peak = std::max(peak, std::abs(v / 32768.0));
+            energy += (v / 32768.0) * (v / 32768.0);
+        }
+        EXPECT_LE(peak, 0.8);
+        EXPECT_GE(peak, 0.3) << "too quiet";
+        EXPECT_GE(std::sqrt(energy / static_cast<double>(w.samples.size())), 0.02) << "nearly silent";
+        // Fades at both ends: no click when a sample starts or stops.
+        EXPECT_LE(std::abs(w.samples.front()), 330);
+        EXPECT_LE(std::abs(w.samples.back()), 330);
+    }
+}
+
+TEST(FontData, HasEveryPolishLetterAndTheQuotationMarks)
+{
+    startAllegro();
+    ALLEGRO_FONT* font = al_load_ttf_font(dataPath("arialbd.ttf").c_str(), 24, 0);
+    ASSERT_NE(font, nullptr);
+    // Renders one glyph; a code point the font lacks comes out as its missing-glyph box.
+    auto render = [&](int codepoint) {
+        ALLEGRO_BITMAP* bmp = al_create_bitmap(40, 40);
+        al_set_target_bitmap(bmp);
+        al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+        al_draw_glyph(font, al_map_rgb(255, 255, 255), 4, 4, codepoint);
+        std::vector<uint8_t> alpha;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                unsigned char r, g, b, a;
+                al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
+                alpha.push_back(a);
+            }
+        al_destroy_bitmap(bmp);
+        return alpha;
+    };
+    const auto missing = render(0xE000);  // private use: no real glyph
+    const std::vector<uint8_t> blank(missing.size(), 0);
+    const std::string letters = "ąćęłńóśźżĄĆĘŁŃÓŚŹŻ„”";
+    ALLEGRO_USTR_INFO info;
+    const ALLEGRO_USTR* u = al_ref_cstr(&info, letters.c_str());
+    int pos = 0, checked = 0;
+    for (int32_t cp = al_ustr_get_next(u, &pos); cp >= 0; cp = al_ustr_get_next(u, &pos), ++checked) {
+        const auto glyph = render(cp);
+        EXPECT_NE(glyph, missing) << "U+" << std::hex << cp << " is missing";
+        EXPECT_NE(glyph, blank) << "U+" << std::hex << cp << " is empty";
+    }
+    EXPECT_EQ(checked, 20);
+    al_destroy_font(font);
+}
+
+// The generator's path: given by the build, or else where data/CMakeLists.txt puts it,
+// beside the files it makes.
+std::string generatorPath()
+{
+#ifdef MAKE_GAME_DATA_PATH
+    return MAKE_GAME_DATA_PATH;
+#else
+    return std::filesystem::absolute(dataPath("make-game-data")).string();
+#endif
+}
+
+TEST(Generator, TwoRunsWriteIdenticalFilesMatchingTheBuiltOnes)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::exists(generatorPath())) << generatorPath();
+    const fs::path base = fs::temp_directory_path() / ("make-game-data-test-" + std::to_string(getpid()));
+    const std::string files[] = {"grafika1.png", "ss1.wav", "ss2.wav", "snd1.wav"};
+    std::vector<std::vector<uint8_t>> runs[2];
+    for (int run = 0; run < 2; ++run) {
+        const fs::path dir = base / std::to_string(run);
+        fs::create_directories(dir);
+        const std::string command =
+            "\"" + generatorPath() + "\" \"" + dataPath("arialbd.ttf") + "\" \"" + dir.string() + "\"";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        for (const std::string& f : files) runs[run].push_back(readFile((dir / f).string()));
+    }
+    fs::remove_all(base);
+    for (size_t i = 0; i < std::size(files); ++i) {
+        SCOPED_TRACE(files[i]);
+        EXPECT_FALSE(runs[0][i].empty());
+        EXPECT_EQ(runs[0][i], runs[1][i]);
+        EXPECT_EQ(runs[0][i], readFile(dataPath(files[i]))) << "the built file is stale";
+    }
+}
+
+}  // namespace
