@@ -1,0 +1,102 @@
+// The reveal screen, the answer of the trick: the grid dimmed, the two cards of the ticked row
+// combination shown one after the other with a sound, then back to the undimmed grid.
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "gfx/gfx.h"
+#include "input/input.h"
+#include "screens/screens.h"
+#include "trick/trick.h"
+
+namespace {
+
+// The corner of background that hides the main menu; the top two rows of the menu stay.
+constexpr int menuSquareX = 650, menuSquareY = 450, menuSquareSize = 140;
+
+// Black at 99/255 over each face area: the face keeps 156/255 of its brightness. The patch is
+// face-sized, so each card's right 5 columns and bottom 5 rows stay bright.
+constexpr unsigned char dimAlpha = 99;
+
+constexpr float continueX = 650, continueY = 515;
+constexpr float highlightX = 652, highlightY = 518, highlightWidth = 128, highlightHeight = 27;
+constexpr unsigned char highlightTint[4] = {20, 20, 20, 10};
+
+constexpr float revealGain = 1.2f;
+constexpr float revealSpeed = 1.0f;
+constexpr double revealRest = 0.5;
+constexpr double frameRest = 0.001;
+
+void drawGridCard(int slot)
+{
+    al_draw_bitmap(cardFaces[slotCard[slot]], static_cast<float>(cardX[slot]),
+                   static_cast<float>(cardY[slot]), 0);
+}
+
+void coverMenu()
+{
+    al_draw_scaled_bitmap(background, menuSquareX, menuSquareY, menuSquareSize, menuSquareSize, menuSquareX,
+                          menuSquareY, menuSquareSize, menuSquareSize, 0);
+}
+
+void dimGrid()
+{
+    const ALLEGRO_COLOR dim = al_map_rgba(0, 0, 0, dimAlpha);
+    for (int s = 0; s < slotCount; ++s) {
+        drawPieceTinted(atlas::fillPatchSmall, dim, static_cast<float>(cardX[s]), static_cast<float>(cardY[s]),
+                        atlas::faceWidth, atlas::faceHeight);
+    }
+}
+
+void showCard(int slot)
+{
+    drawGridCard(slot);
+    if (soundsOn == 1) playOnce(revealSound, revealGain, revealSpeed);
+    flipDisplay();
+}
+
+// Only the button and its highlight are drawn; the rest of the picture stays from before.
+void waitForContinue()
+{
+    const ALLEGRO_COLOR highlight =
+        al_map_rgba(highlightTint[0], highlightTint[1], highlightTint[2], highlightTint[3]);
+    for (;;) {
+        if (escapeDown()) return;
+        pollInput();
+        drawPieceScaled(atlas::continueReveal, continueX, continueY, atlas::continueReveal.w,
+                        atlas::continueReveal.h);
+        // The poll gives this rectangle to the hidden settings button; the continue button wins.
+        if (pointerOver(HOT_REVEAL_OK)) hotItem = HOT_REVEAL_OK;
+        if (hotItem == HOT_REVEAL_OK) {
+            drawPieceTinted(atlas::highlightPatch, highlight, highlightX, highlightY, highlightWidth,
+                            highlightHeight);
+            if (prevMouseButtons == 1) return;
+        }
+        flipDisplay();
+        al_rest(frameRest);
+    }
+}
+
+void closeReveal()
+{
+    for (int& mark : rowMarks) mark = 0;
+    for (int s = 0; s < slotCount; ++s) drawGridCard(s);
+    showBanner(atlas::bannerGridY);
+    // The press that closed the screen lies over the settings button: it must not count there.
+    mouse.buttons = 0;
+}
+
+}  // namespace
+
+void revealPair()
+{
+    const FoundPair pair = findPair();
+    showBanner(atlas::bannerRevealY);
+    coverMenu();
+    dimGrid();
+    flipDisplay();
+    al_rest(revealRest);
+    showCard(pair.firstSlot);
+    al_rest(revealRest);
+    showCard(pair.secondSlot);  // no rest: the wait begins at once
+    waitForContinue();
+    closeReveal();
+}

@@ -1,0 +1,335 @@
+// The reveal screen over a laid-out grid: which two cards come back and in which order, the
+// dimming to 156/255 with each card's bright border, the sample and the pauses, the continue
+// button's hit edges, and the closing that unticks, undims and keeps the press from counting again.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "gfx/atlas.h"
+#include "gfx/gfx.h"
+#include "harness/harness.h"
+#include "input/input.h"
+#include "screens/screens.h"
+
+using harness::Event;
+using harness::Input;
+using harness::Picture;
+using harness::Pixel;
+
+namespace {
+
+// A complete pattern: pair p's two slots lie on its own combination of rows.
+//   pairs 0-3: rows {1,1} {2,2} {3,3} {4,4}; 4: {1,2}; 5: {1,3}; 6: {1,4}; 7: {2,3}; 8: {2,4}; 9: {3,4}
+constexpr int pattern[20] = {
+    4, 0, 5, 0, 6,  //
+    1, 4, 7, 8, 1,  //
+    9, 2, 5, 2, 7,  //
+    3, 6, 8, 9, 3,
+};
+
+constexpr int openingFlips = 33;  // banner 3, the dimmed grid, the first card, the second card
+constexpr Input okButton{700, 530, 0, false};
+
+Input at(int x, int y, int buttons = 0) { return {x, y, buttons, false}; }
+Input escape() { return {0, 0, 0, true}; }
+
+class RevealScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness::startGame();
+        for (int i = 0; i < 20; ++i) drawnCards[i] = (11 * i + 3) % 52;
+        int next[10] = {};
+        for (int s = 0; s < 20; ++s) {
+            slotPair[s] = pattern[s];
+            slotCard[s] = drawnCards[2 * pattern[s] + next[pattern[s]]++];
+            cardX[s] = 160 + 90 * (s % 5);
+            cardY[s] = 60 + 125 * (s / 5);
+        }
+        al_set_target_bitmap(canvas);
+        al_draw_bitmap(background, 0, 0, 0);
+        for (int s = 0; s < 20; ++s) {
+            al_draw_bitmap(cardFaces[slotCard[s]], static_cast<float>(cardX[s]), static_cast<float>(cardY[s]), 0);
+        }
+        resetTable();
+    }
+
+    void TearDown() override
+    {
+        harness::onFlip({});
+        harness::onPoll({});
+    }
+
+    // The main table as the reveal button is pressed: the grid, the menu and the row boxes.
+    void resetTable()
+    {
+        targetBackBuffer();
+        al_draw_bitmap(canvas, 0, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            drawPieceScaled(atlas::menuButton(i), 650, 448.0f + 35 * i, 136, 35);
+            drawPieceScaled(atlas::rowBox, 606, 90.0f + 124 * i, 28, 28);
+        }
+        table = harness::capture();
+        harness::hold({});
+        pollInput();
+        pollInput();
+        harness::clearLog();
+    }
+
+    void tick(std::initializer_list<int> rows)
+    {
+        for (int& mark : rowMarks) mark = 0;
+        for (int row : rows) rowMarks[row - 1] = 1;
+    }
+
+    // Runs the reveal with the input given poll by poll; counts the wait's polls.
+    void run(std::vector<harness::Step> steps)
+    {
+        harness::script(harness::byPoll(std::move(steps)));
+        const long before = harness::moment().polls;
+        revealPair();
+        polls = harness::moment().polls - before;
+    }
+
+    // The card in a slot shows at full brightness wherever the card picture is opaque.
+    bool bright(const Picture& shown, int slot) const
+    {
+        const Picture card = harness::capture(cardFaces[slotCard[slot]]);
+        for (int y = 0; y < atlas::cardHeight; ++y) {
+            for (int x = 0; x < atlas::cardWidth; ++x) {
+                if (card.at(x, y).a == 255 && shown.at(cardX[slot] + x, cardY[slot] + y) != card.at(x, y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    Picture table;
+    long polls = 0;
+};
+
+}  // namespace
+
+TEST_F(RevealScreen, ShowsThePairOfTheTickedRowsTheLowerSlotFirst)
+{
+    struct Case {
+        std::initializer_list<int> rows;
+        int first, second;
+    };
+    const Case cases[] = {
+        {{1}, 1, 3},     {{2}, 5, 9},     {{3}, 11, 13},   {{4}, 15, 19},   {{1, 2}, 0, 6},
+        {{1, 3}, 2, 12}, {{1, 4}, 4, 16}, {{2, 3}, 7, 14}, {{2, 4}, 8, 17}, {{3, 4}, 10, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slots " << c.first << ", " << c.second);
+        resetTable();
+        tick(c.rows);
+        std::vector<Picture> frames;  // after the dimming, the first card and the second card
+        int flips = 0;
+        harness::onFlip([&](const harness::Moment&) {
+            if (++flips > openingFlips - 3) frames.push_back(harness::capture());
+            if (flips == openingFlips) throw harness::Stop{};
+        });
+        ASSERT_TRUE(harness::runUntilStopped([] { revealPair(); }));
+        ASSERT_EQ(frames.size(), 3u);
+        for (int s = 0; s < 20; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_FALSE(bright(frames[0], s));
+            EXPECT_EQ(bright(frames[1], s), s == c.first);
+            EXPECT_EQ(bright(frames[2], s), s == c.first || s == c.second);
+        }
+        // The pair is the one dealt together.
+        EXPECT_EQ(slotPair[c.first], slotPair[c.second]);
+        EXPECT_EQ(slotCard[c.first], drawnCards[2 * slotPair[c.first]]);
+    }
+}
+
+TEST_F(RevealScreen, DimsEachFaceTo156Of255AndLeavesTheCardBorderAndTheRestOfTheTable)
+{
+    tick({2, 3});
+    const Picture backgroundPicture = harness::capture(background);
+    Picture dimmed;
+    int flips = 0;
+    harness::onFlip([&](const harness::Moment&) {
+        if (++flips == openingFlips - 2) {
+            dimmed = harness::capture();
+            throw harness::Stop{};
+        }
+    });
+    ASSERT_TRUE(harness::runUntilStopped([] { revealPair(); }));
+    ASSERT_EQ(dimmed.width, 800);
+
+    // The menu is covered from background, all but its top two rows.
+    EXPECT_TRUE(dimmed.sameRegion(backgroundPicture, 650, 450, 140, 140));
+    EXPECT_TRUE(dimmed.sameRegion(table, 650, 448, 136, 2));
+
+    int faceWorse = 0, borderChanged = 0;
+    for (int s = 0; s < 20; ++s) {
+        for (int y = 0; y < atlas::cardHeight; ++y) {
+            for (int x = 0; x < atlas::cardWidth; ++x) {
+                const Pixel was = table.at(cardX[s] + x, cardY[s] + y);
+                const Pixel now = dimmed.at(cardX[s] + x, cardY[s] + y);
+                if (x < atlas::faceWidth && y < atlas::faceHeight) {
+                    for (auto channel : {&Pixel::r, &Pixel::g, &Pixel::b}) {
+                        const double expected = was.*channel * 156.0 / 255.0;
+                        faceWorse += std::fabs(now.*channel - expected) > 1.0 ? 1 : 0;
+                    }
+                } else {
+                    borderChanged += now != was ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(faceWorse, 0);
+    EXPECT_EQ(borderChanged, 0);
+    // Nothing else of the table changes: the row boxes, the felt around and between the cards.
+    EXPECT_TRUE(dimmed.sameRegion(table, 0, 55, 160, 545));
+    EXPECT_TRUE(dimmed.sameRegion(table, 607, 55, 43, 545));
+    EXPECT_TRUE(dimmed.sameRegion(table, 160, 560, 447, 40));
+}
+
+TEST_F(RevealScreen, PlaysTheSampleTwiceHalfASecondApartOnlyWithSoundsOn)
+{
+    for (const int sounds : {1, 0}) {
+        SCOPED_TRACE(sounds);
+        resetTable();
+        tick({1, 4});
+        soundsOn = sounds;
+        run({{1, at(700, 530, 1)}});
+        EXPECT_EQ(polls, 2);
+
+        std::vector<Event> kinds;
+        std::vector<double> rests;
+        for (const auto& r : harness::log()) {
+            kinds.push_back(r.kind);
+            if (r.kind == Event::Rest) rests.push_back(r.seconds);
+        }
+        std::vector<Event> expected;
+        std::vector<double> expectedRests;
+        auto banner = [&] {
+            for (int i = 0; i < 30; ++i) {
+                expected.insert(expected.end(), {Event::Flip, Event::Rest});
+                expectedRests.push_back(0.01);
+            }
+        };
+        banner();
+        expected.insert(expected.end(), {Event::Flip, Event::Rest});  // the dimmed grid
+        if (sounds == 1) expected.push_back(Event::Sample);
+        expected.insert(expected.end(), {Event::Flip, Event::Rest});  // the first card
+        if (sounds == 1) expected.push_back(Event::Sample);
+        expected.push_back(Event::Flip);  // the second card, and the wait at once
+        expectedRests.insert(expectedRests.end(), {0.5, 0.5, 0.001});
+        expected.insert(expected.end(), {Event::Poll, Event::Flip, Event::Rest, Event::Poll});
+        banner();
+        EXPECT_EQ(kinds, expected);
+        EXPECT_EQ(rests, expectedRests);
+
+        const auto samples = harness::recordsOf(Event::Sample);
+        ASSERT_EQ(samples.size(), sounds == 1 ? 2u : 0u);
+        for (const auto& r : samples) {
+            EXPECT_EQ(r.sample, revealSound);
+            EXPECT_FLOAT_EQ(r.gain, 1.2f);
+            EXPECT_FLOAT_EQ(r.pan, 0.0f);
+            EXPECT_FLOAT_EQ(r.speed, 1.0f);
+            EXPECT_EQ(r.mode, ALLEGRO_PLAYMODE_ONCE);
+            EXPECT_FALSE(r.keptId);
+        }
+        if (sounds == 1) {
+            EXPECT_DOUBLE_EQ(samples[1].time - samples[0].time, 0.5);
+        }
+    }
+}
+
+TEST_F(RevealScreen, ContinueButtonHighlightsAndClosesOnlyWithinItsHitAreaAndOnlyOnAPrimaryClick)
+{
+    struct Case {
+        Input pointer;
+        bool inside;
+    };
+    const Case cases[] = {
+        {at(655, 519), true},  {at(777, 543), true},  {at(700, 530), true},
+        {at(654, 530), false}, {at(778, 530), false}, {at(700, 518), false}, {at(700, 544), false},
+    };
+    for (const Case& c : cases) {
+        for (const int buttons : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y << " mask " << buttons);
+            resetTable();
+            tick({3});
+            std::vector<Picture> waitFrames;
+            int flips = 0;
+            harness::onFlip([&](const harness::Moment&) {
+                if (++flips > openingFlips && flips <= openingFlips + 2) {
+                    waitFrames.push_back(harness::captureRegion(nullptr, 650, 515, 134, 35));
+                }
+            });
+            run({{1, at(c.pointer.x, c.pointer.y, buttons)}, {6, escape()}});
+            const bool closes = c.inside && buttons == 1;
+            EXPECT_EQ(polls, closes ? 2 : 6);
+            if (!closes) {
+                ASSERT_EQ(waitFrames.size(), 2u);
+                // The first frame still sees the pointer as it was before the screen opened.
+                EXPECT_EQ(!(waitFrames[0] == waitFrames[1]), c.inside) << "highlight";
+            } else {
+                EXPECT_EQ(hotItem, HOT_REVEAL_OK);
+            }
+            for (int mark : rowMarks) EXPECT_EQ(mark, 0);
+        }
+    }
+}
+
+TEST_F(RevealScreen, EscapeHeldAsTheWaitBeginsClosesBeforeAnyFrameOfTheWait)
+{
+    tick({1});
+    harness::hold(escape());
+    pollInput();
+    harness::clearLog();
+    revealPair();
+    EXPECT_TRUE(harness::recordsOf(Event::Poll).empty());
+    EXPECT_EQ(harness::recordsOf(Event::Flip).size(), static_cast<size_t>(openingFlips + 30));
+    for (int mark : rowMarks) EXPECT_EQ(mark, 0);
+    EXPECT_TRUE(escapeDown()) << "Escape stays down for the table to end the game";
+}
+
+TEST_F(RevealScreen, ClosingUnticksUndimsShowsTheGridCaptionAndForgetsThePress)
+{
+    tick({2, 4});
+    // The closing press is held on: the table must not take it for a click on settings.
+    run({{1, at(700, 530, 1)}});
+    const Picture after = harness::capture();
+    for (int mark : rowMarks) EXPECT_EQ(mark, 0);
+    for (int s = 0; s < 20; ++s) EXPECT_TRUE(bright(after, s)) << s;
+    EXPECT_EQ(mouse.buttons, 0);
+    pollInput();
+    EXPECT_EQ(hotItem, HOT_MENU_SETTINGS);
+    EXPECT_EQ(prevMouseButtons, 0) << "no click on the settings button behind";
+    EXPECT_EQ(al_get_target_bitmap(), backBuffer);
+
+    // The caption is the grid's: its rows 0-49 are what the grid caption alone makes of the table.
+    showBanner(atlas::bannerGridY);
+    EXPECT_TRUE(after.sameRegion(harness::capture(), 0, 0, 800, 50));
+    showBanner(atlas::bannerRevealY);
+    EXPECT_FALSE(after.sameRegion(harness::capture(), 0, 0, 800, 50));
+}
+
+TEST_F(RevealScreen, AThousandFramesOfHoveringOverTheButtonLeaveTheSamePictureAsOne)
+{
+    tick({1, 2});
+    harness::hold(okButton);
+    Picture second, last;
+    int flips = 0;
+    harness::onFlip([&](const harness::Moment&) {
+        ++flips;
+        if (flips == openingFlips + 2) second = harness::capture();  // the first to show the highlight
+        if (flips == openingFlips + 1001) {
+            last = harness::capture();
+            throw harness::Stop{};
+        }
+    });
+    ASSERT_TRUE(harness::runUntilStopped([] { revealPair(); }));
+    EXPECT_EQ(hotItem, HOT_REVEAL_OK);
+    EXPECT_TRUE(second == last) << second.differences(last, 0, 0, 800, 600) << " pixels differ";
+}
