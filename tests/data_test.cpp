@@ -287,6 +287,26 @@ TEST_F(SheetTest, BannerTextStopsShortOfTheFeltColumns)
     EXPECT_TRUE(f.g > f.r + 30 && f.g > f.b + 20);
 }
 
+TEST_F(SheetTest, SoftEdgedArtIsNotCutOffAtItsPieceEdges)
+{
+    // Lettering, outlines and shadows that run into a piece's edge would end in a hard
+    // line over the felt. Banners are checked left of the felt columns.
+    std::vector<std::pair<std::string, SheetPiece>> pieces{{"title logo", atlas::titleLogo}};
+    for (int bannerY : {atlas::bannerDealtY, atlas::bannerGridY, atlas::bannerRevealY})
+        pieces.push_back({"banner at y " + std::to_string(bannerY), {0, bannerY, atlas::felt.x, 35}});
+    for (const auto& [name, p] : pieces) {
+        SCOPED_TRACE(name);
+        for (int x = p.x; x < p.x + p.w; ++x) {
+            EXPECT_EQ(s.at(x, p.y).a, 0) << x << "," << p.y;
+            EXPECT_EQ(s.at(x, p.y + p.h - 1).a, 0) << x << "," << p.y + p.h - 1;
+        }
+        for (int y = p.y; y < p.y + p.h; ++y) {
+            EXPECT_EQ(s.at(p.x, y).a, 0) << p.x << "," << y;
+            EXPECT_EQ(s.at(p.x + p.w - 1, y).a, 0) << p.x + p.w - 1 << "," << y;
+        }
+    }
+}
+
 TEST_F(SheetTest, PiecesRedrawnInPlaceHaveHardAlphaAndAreOpaqueWhereTheGameDrawsOverThem)
 {
     const Rect menuHighlight{2, 2, 129, 29};

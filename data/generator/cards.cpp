@@ -324,10 +324,10 @@ Image paintDeck(Fonts&)
     const SheetPiece p = atlas::deckPiece;
     Image out(p.w, p.h);
     Image shadow(p.w, p.h);
-    over(shadow, colourise(cardMask(), rgb(0, 0, 0, 0.5f)), 6, 6);
-    over(out, blur(shadow, 1.1f), 0, 0);
+    over(shadow, colourise(cardMask(), rgb(0, 0, 0, 0.5f)), 5, 5);
+    over(out, blur(shadow, 0.8f), 0, 0);
     // The cards under the top one show as a fan of edges along the right and bottom.
-    const float offsets[3] = {5.1f, 3.4f, 1.7f};
+    const float offsets[3] = {4.5f, 3.0f, 1.5f};
     for (int i = 0; i < 3; ++i) {
         Layer edge(p.w, p.h);
         blankCard(offsets[i], offsets[i], rgb(226 + 8 * i, 224 + 8 * i, 216 + 8 * i), rgb(104, 102, 98));

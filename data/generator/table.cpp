@@ -57,13 +57,15 @@ Image paintTitle(Fonts& fonts)
 {
     const SheetPiece p = atlas::titleLogo;
     const std::string title = "Magiczne Pary";
-    const int size = 50;
+    // A pair of suit signs on each side of the lettering, all inside the piece with room
+    // for the outline and shadow.
+    const float gap = 14.0f, sign = 25.0f, step = 27.0f, margin = 11.0f;
+    int size = 50;
+    while (inkBox(fonts, size, title, 0.5f).w + 2 * (gap + sign + step + margin) > fl(p.w)) --size;
     const float cx = fl(p.w) / 2.0f, cy = 29.0f;
     const Image letters = textMask(fonts, p.w, p.h, size, title, cx, cy, 0.5f);
     const InkBox ink = inkBox(fonts, size, title, 0.5f);
 
-    // A pair of suit signs on each side of the lettering.
-    const float gap = 14.0f, sign = 25.0f, step = 27.0f;
     const float left = cx - ink.w / 2 - gap - sign / 2, right = cx + ink.w / 2 + gap + sign / 2;
     Layer blacks(p.w, p.h), reds(p.w, p.h);
     blacks.target();
@@ -76,12 +78,12 @@ Image paintTitle(Fonts& fonts)
     const Image signs = maskUnion(blackSigns, redSigns);
 
     const Image all = maskUnion(letters, signs);
-    const Image outline = dilate(all, 2.8f);  // dark outer edge round everything
+    const Image outline = dilate(all, 3.0f);  // dark outer edge round everything
 
     Image out(p.w, p.h);
     over(out, colourise(blur(shifted(outline, 2, 3), 1.8f), rgb(0, 0, 0, 0.55f)), 0, 0);
     over(out, colourise(outline, rgb(46, 24, 6)), 0, 0);
-    over(out, gradientFill(dilate(signs, 1.6f), palette::kGoldLight, palette::kGold, 10.0f, 48.0f), 0, 0);
+    over(out, gradientFill(dilate(signs, 2.0f), palette::kGoldLight, palette::kGold, 10.0f, 48.0f), 0, 0);
     over(out, blackSigns, 0, 0);
     over(out, redSigns, 0, 0);
     // Bright gold at the top of the letters deepening towards their feet.
