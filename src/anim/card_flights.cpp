@@ -1,0 +1,157 @@
+// Cards flying out of the deck onto the table: the deal in ten pairs with the wait for the
+// continue button that follows it, and the layout of the 4 x 5 grid.
+#include <cstdlib>
+
+#include "anim/anim.h"
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "gfx/gfx.h"
+#include "input/input.h"
+#include "trick/trick.h"
+
+namespace {
+
+// A flight out of the deck takes frames i = 0..32 at whole-number steps of a 33rd of the way,
+// the remainder dropped, so its last frame stops short of the card's place; the placing frame
+// then shows the card exactly there.
+constexpr int flightFrames = 33;
+constexpr int flightDivisor = 33;
+constexpr double flightFrameRest = 0.003;
+constexpr double placingRest = 0.05;
+constexpr float placeGain = 1.0f;
+constexpr float placeSpeed = 1.0f;
+
+// Dealt places: pairs 0..4 in the upper row and 5..9 in the lower one, left to right, the
+// second card of a pair 30 px right of the first and over it. Card k (row k / 10, pair column
+// (k % 10) / 2, member k % 2) has its base at (50 + 145 column + 30 member, 100 + 170 row);
+// a random offset of 0..9 px goes right, one of 0..19 px up.
+constexpr int cardsPerDealtRow = 10;
+constexpr int dealtLeft = 50;
+constexpr int dealtPairPitch = 145;
+constexpr int dealtPartnerOffset = 30;
+constexpr int dealtTop = 100;
+constexpr int dealtRowPitch = 170;
+constexpr int dealtJitterX = 10;
+constexpr int dealtJitterY = 20;
+
+// The wait after the deal: its continue button and the highlight over it.
+constexpr float continueX = 650;
+constexpr float continueY = 515;
+constexpr float continueHighlightX = 652;
+constexpr float continueHighlightY = 518;
+constexpr float continueHighlightWidth = 128;
+constexpr float continueHighlightHeight = 27;
+constexpr unsigned char continueHighlightTint[4] = {20, 20, 20, 10};
+constexpr double waitFrameRest = 0.001;
+
+// Grid slot k lies in row k / 5 and column k % 5 at (160 + 90 column, 60 + 125 row): 3 px
+// between the columns, the rows touching.
+constexpr int gridLeft = 160;
+constexpr int gridColumnPitch = 90;
+constexpr int gridTop = 60;
+constexpr int gridRowPitch = 125;
+
+int dealtBaseX(int k)
+{
+    const int pairColumn = (k % cardsPerDealtRow) / 2;
+    const int member = k % 2;
+    return dealtLeft + dealtPairPitch * pairColumn + dealtPartnerOffset * member;
+}
+
+int dealtBaseY(int k) { return dealtTop + dealtRowPitch * (k / cardsPerDealtRow); }
+
+int gridSlotX(int slot) { return gridLeft + gridColumnPitch * (slot % gridColumns); }
+int gridSlotY(int slot) { return gridTop + gridRowPitch * (slot / gridColumns); }
+
+// Integer division first, then the float: the steps are whole numbers.
+float wholeStep(int distance) { return static_cast<float>(distance / flightDivisor); }
+
+// The deck piece flies from the deck point towards the place of card k over fresh copies of
+// canvas on the back buffer, which must be the target.
+void flyFromDeck(int k)
+{
+    const float stepX = wholeStep(cardX[k] - deckPointX);
+    const float stepY = wholeStep(deckPointY - cardY[k]);
+    for (int i = 0; i < flightFrames; ++i) {
+        al_draw_bitmap(canvas, 0, 0, 0);
+        drawPiece(atlas::deckPiece, deckPointX + static_cast<float>(i) * stepX,
+                  deckPointY - static_cast<float>(i) * stepY);
+        flipDisplay();
+        al_rest(flightFrameRest);
+    }
+}
+
+// Lays the card onto canvas at the place of card k and shows the table.
+void layCard(int card, int k)
+{
+    al_set_target_bitmap(canvas);
+    al_draw_bitmap(cardFaces[card], static_cast<float>(cardX[k]), static_cast<float>(cardY[k]), 0);
+    targetBackBuffer();
+    al_draw_bitmap(canvas, 0, 0, 0);
+    flipDisplay();
+    al_rest(placingRest);
+}
+
+void dealCard(int k)
+{
+    if (soundsOn == 1) playOnce(placeSound, placeGain, placeSpeed);
+    cardX[k] = dealtBaseX(k) + std::rand() % dealtJitterX;
+    cardY[k] = dealtBaseY(k) - std::rand() % dealtJitterY;
+    if (animationsOn == 1) flyFromDeck(k);
+    layCard(drawnCards[k], k);
+}
+
+// Only the button and its highlight are drawn each frame, over the dealt table and the banner
+// left on the back buffer. The press that ends the wait is not waited out: the deal sequence
+// polls again before the main table tests a click.
+void waitForContinue()
+{
+    const ALLEGRO_COLOR highlightTint = al_map_rgba(continueHighlightTint[0], continueHighlightTint[1],
+                                                    continueHighlightTint[2], continueHighlightTint[3]);
+    for (;;) {
+        if (escapeDown()) return;
+        pollInput();
+        drawPieceScaled(atlas::continueDealing, continueX, continueY, atlas::continueDealing.w,
+                        atlas::continueDealing.h);
+        // The poll gave this rectangle to the settings button, which is not shown here.
+        if (pointerOver(HOT_DEAL_OK)) hotItem = HOT_DEAL_OK;
+        if (hotItem == HOT_DEAL_OK) {
+            drawPieceTinted(atlas::highlightPatch, highlightTint, continueHighlightX, continueHighlightY,
+                            continueHighlightWidth, continueHighlightHeight);
+            if (prevMouseButtons == 1) return;  // this last frame is not flipped
+        }
+        flipDisplay();
+        al_rest(waitFrameRest);
+    }
+}
+
+void layGridSlot(int slot)
+{
+    if (soundsOn == 1) playOnce(placeSound, placeGain, placeSpeed);
+    cardX[slot] = gridSlotX(slot);
+    cardY[slot] = gridSlotY(slot);
+    if (animationsOn == 1) flyFromDeck(slot);
+    layCard(slotCard[slot], slot);
+}
+
+}  // namespace
+
+void dealPairs()
+{
+    al_set_target_bitmap(canvas);
+    al_draw_bitmap(background, 0, 0, 0);
+    targetBackBuffer();
+    drawCards();
+    al_draw_bitmap(canvas, 0, 0, 0);  // no flip: the first card's frames show it
+    for (int k = 0; k < dealtCardCount; ++k) dealCard(k);
+    showBanner(atlas::bannerDealtY);
+    waitForContinue();
+}
+
+void layOutGrid()
+{
+    buildPairPattern();
+    fillSlots();
+    for (int slot = 0; slot < slotCount; ++slot) layGridSlot(slot);
+    showBanner(atlas::bannerGridY);
+}

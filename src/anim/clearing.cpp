@@ -1,0 +1,107 @@
+// Taking the cards off the table: gathering the dealt cards, the card that flies back onto the
+// deck, and sweeping the grid.
+#include "anim/anim.h"
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "gfx/gfx.h"
+#include "trick/trick.h"
+
+namespace {
+
+constexpr double takeOffFrameRest = 0.05;
+
+constexpr float gatherGain = 0.5f;
+constexpr float gatherSpeed = 0.3f;
+
+// The returning card flies in 31 frames, i = 0..30, at fractional steps of a 30th of the way.
+constexpr int returnFrames = 31;
+constexpr double returnDivisor = 30.0;
+constexpr double returnFrameRest = 0.005;
+constexpr float returnGain = 1.2f;
+constexpr float returnSpeed = 0.8f;
+constexpr double returnPause = 0.3;
+
+// The grid region of background: the grid and the row boxes, not the banner strip above it,
+// the deck pile left of it or the menu column right of it.
+constexpr float gridRegionX = 150;
+constexpr float gridRegionY = 50;
+constexpr float gridRegionWidth = 500;
+constexpr float gridRegionHeight = 550;
+constexpr float sweepGain = 0.6f;
+constexpr float sweepSpeed = 0.6f;
+constexpr int sweepSoundAgainAt = 9;  // with the frame that takes slot 9 away, half-way
+
+void drawDealtCards(int count)
+{
+    for (int j = 0; j < count; ++j) {
+        al_draw_bitmap(cardFaces[drawnCards[j]], static_cast<float>(cardX[j]), static_cast<float>(cardY[j]), 0);
+    }
+}
+
+void drawGridCards(int count)
+{
+    for (int j = 0; j < count; ++j) {
+        al_draw_bitmap(cardFaces[slotCard[j]], static_cast<float>(cardX[j]), static_cast<float>(cardY[j]), 0);
+    }
+}
+
+void showDealtCardsLeft(int count)
+{
+    al_draw_bitmap(background, 0, 0, 0);
+    drawDealtCards(count);
+    flipDisplay();
+    al_rest(takeOffFrameRest);
+}
+
+void showGridCardsLeft(int count)
+{
+    al_draw_scaled_bitmap(background, gridRegionX, gridRegionY, gridRegionWidth, gridRegionHeight, gridRegionX,
+                          gridRegionY, gridRegionWidth, gridRegionHeight, 0);
+    drawGridCards(count);
+    flipDisplay();
+    al_rest(takeOffFrameRest);
+}
+
+void flyBackToDeck()
+{
+    const float stepX = static_cast<float>((cardX[0] - deckPointX) / returnDivisor);
+    const float stepY = static_cast<float>((deckPointY - cardY[0]) / returnDivisor);
+    for (int i = 0; i < returnFrames; ++i) {
+        al_draw_bitmap(canvas, 0, 0, 0);
+        drawPiece(atlas::returningCard, static_cast<float>(cardX[0]) - static_cast<float>(i) * stepX,
+                  static_cast<float>(cardY[0]) + static_cast<float>(i) * stepY);
+        flipDisplay();
+        al_rest(returnFrameRest);
+    }
+}
+
+}  // namespace
+
+// Draws on the back buffer, which must be the target.
+void gatherDealtCards()
+{
+    if (soundsOn == 1) playOnce(sweepSound, gatherGain, gatherSpeed);
+    for (int left = dealtCardCount - 1; left >= 0; --left) showDealtCardsLeft(left);
+    showDealtCardsLeft(0);  // the empty table is shown for two frames
+}
+
+void returnDeck()
+{
+    al_set_target_bitmap(canvas);
+    al_draw_bitmap(background, 0, 0, 0);
+    targetBackBuffer();
+    al_draw_bitmap(canvas, 0, 0, 0);  // no flip: with animations off the last picture stays
+    if (animationsOn == 1) flyBackToDeck();
+    if (soundsOn == 1) playOnce(placeSound, returnGain, returnSpeed);
+    al_rest(returnPause);
+}
+
+// Draws on the back buffer, which must be the target.
+void sweepGrid()
+{
+    if (soundsOn == 1) playOnce(sweepSound, sweepGain, sweepSpeed);
+    for (int left = slotCount - 1; left >= 0; --left) {
+        if (left == sweepSoundAgainAt && soundsOn == 1) playOnce(sweepSound, sweepGain, sweepSpeed);
+        showGridCardsLeft(left);
+    }
+}
