@@ -319,7 +319,7 @@ Image cardBack()
 
 }  // namespace
 
-Image paintDeck(Fonts&)
+Image paintDeck()
 {
     const SheetPiece p = atlas::deckPiece;
     Image out(p.w, p.h);

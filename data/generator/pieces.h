@@ -29,7 +29,7 @@ const Rgba kInk = rgb(22, 14, 8);  // outlines and the dark surround of buttons
 
 Image paintFace(Fonts& fonts, int column, int row);
 Image paintCardBase();
-Image paintDeck(Fonts& fonts);
+Image paintDeck();
 
 Image paintFelt();
 Image paintTitle(Fonts& fonts);

@@ -54,14 +54,6 @@ void copyInto(Image& dst, const Image& src, int dx, int dy)
         }
 }
 
-Image crop(const Image& src, int x0, int y0, int w, int h)
-{
-    Image out(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) std::copy(src.at(x0 + x, y0 + y), src.at(x0 + x, y0 + y) + 4, out.at(x, y));
-    return out;
-}
-
 void maskWith(Image& img, const Image& mask)
 {
     for (int y = 0; y < img.height(); ++y)
@@ -116,9 +108,8 @@ Image blur(const Image& src, float sigma)
         for (int x = 0; x < w; ++x) {
             float* d = pass.at(x, y);
             for (int i = -reach; i <= reach; ++i) {
-                const int sx = std::clamp(x + i, 0, w - 1);
-                const float* s = src.at(sx, y);
-                if (x + i < 0 || x + i >= w) continue;  // outside is clear
+                if (x + i < 0 || x + i >= w) continue;  // outside the image is clear
+                const float* s = src.at(x + i, y);
                 for (int c = 0; c < 4; ++c) d[c] += s[c] * kernel[i + reach];
             }
         }

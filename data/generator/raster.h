@@ -43,7 +43,6 @@ private:
 void over(Image& dst, const Image& src, int dx, int dy, float opacity = 1.0f);
 // Replaces dst's pixels with src's (no blending) where src lies.
 void copyInto(Image& dst, const Image& src, int dx, int dy);
-Image crop(const Image& src, int x, int y, int w, int h);
 // Keeps only the part of img that lies under mask's coverage.
 void maskWith(Image& img, const Image& mask);
 // A mask's alpha (coverage) filled with one colour.

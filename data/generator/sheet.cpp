@@ -31,7 +31,7 @@ Image paintSheet(Fonts& fonts)
             copyInto(sheet, paintFace(fonts, column, row), p.x, p.y);
         }
 
-    copyInto(sheet, paintDeck(fonts), atlas::deckPiece.x, atlas::deckPiece.y);
+    copyInto(sheet, paintDeck(), atlas::deckPiece.x, atlas::deckPiece.y);
     copyInto(sheet, paintCardBase(), atlas::cardBase.x, atlas::cardBase.y);
     copyInto(sheet, paintOptionBox(), atlas::optionBox.x, atlas::optionBox.y);
     copyInto(sheet, paintRowBox(), atlas::rowBox.x, atlas::rowBox.y);
