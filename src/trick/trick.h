@@ -12,11 +12,13 @@ constexpr int slotCount = gridRows * gridColumns;
 void drawCards();
 
 // Numbers the twenty grid slots with pair numbers 0..9 in slotPair, each number on two slots
-// and each pair on its own combination of rows. Polls once per pick; Escape stops it.
+// and each pair on its own combination of rows. Polls once per pick; Escape stops it, leaving
+// the pairs numbered so far and 0 elsewhere (slotPair is wiped before the first pick).
 void buildPairPattern();
 
 // Puts dealt pair p (drawnCards[2p], drawnCards[2p + 1]) into the two slots numbered p,
-// lower slot first, in slotCard. Polls once per pair number; Escape stops it.
+// lower slot first, in slotCard. Polls once per pair number; Escape stops it, and the pairs not
+// reached keep the cards of the previous layout.
 void fillSlots();
 
 // The two slots of the pair that owns the ticked row combination, upper or left slot first;
