@@ -3,6 +3,8 @@
 // picture that stays the same however long the pointer rests on a control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "harness/harness.h"
 #include "input/input.h"
 #include "screens/screens.h"
+#include "trick/trick.h"
 
 using harness::Event;
 using harness::Input;
@@ -126,6 +129,32 @@ TEST_F(SettingsPanel, DeckOptionsSetTheSizeAndTheChoiceOnAPrimaryClickInsideThei
             const std::vector<int> expected = {32, 24, 24, 52, 52, 32, 32, 32, 32};
             EXPECT_EQ(seen, expected);
         }
+    }
+}
+
+TEST_F(SettingsPanel, ChosenDeckSizeLeavesTheCurrentDealAndTakesEffectWhenTheNextDrawsItsCards)
+{
+    struct Case {
+        int x;  // of the option clicked
+        int size;
+    };
+    for (const Case& c : {Case{410, 24}, Case{480, 52}, Case{448, 32}}) {
+        SCOPED_TRACE(c.size);
+        std::srand(99);
+        drawCards();
+        const std::vector<int> dealt(drawnCards, drawnCards + 20);
+        const std::vector<int> grid(slotCard, slotCard + 20);
+        run({{1, at(c.x, 260, 1)}, {3, at(380, 365, 1)}});  // closed by its button: Escape would stop the draw
+        ASSERT_EQ(deckSize, c.size);
+        EXPECT_EQ(std::vector<int>(drawnCards, drawnCards + 20), dealt);
+        EXPECT_EQ(std::vector<int>(slotCard, slotCard + 20), grid);
+        int highest = 0;
+        for (int deal = 0; deal < 20; ++deal) {
+            drawCards();
+            highest = std::max(highest, *std::max_element(drawnCards, drawnCards + 20));
+        }
+        EXPECT_LT(highest, c.size);
+        EXPECT_GE(highest, c.size - 4) << "the top of the deck does come up";
     }
 }
 

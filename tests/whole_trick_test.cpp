@@ -1,0 +1,257 @@
+// Whole tricks through the real main loop, driven by scripted input the way a spectator plays:
+// memorise a dealt pair, find its rows in the grid, tick them, reveal, and see that very pair
+// come back bright among the dimmed cards. Every one of the ten pairs of a deal is revealed in
+// turn, so all ten row combinations are played; then the settings change the deck and the
+// animations for a second deal, and Escape on the settings panel ends the game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "app/app.h"
+#include "app/game_state.h"
+#include "gfx/atlas.h"
+#include "harness/harness.h"
+#include "input/input.h"
+#include "screens/screens.h"
+
+using harness::Event;
+using harness::Input;
+using harness::Picture;
+
+namespace {
+
+constexpr Input continueButton{700, 530, 0, false};  // the dealing and reveal continue buttons
+constexpr Input revealButton{700, 460, 0, false};
+constexpr Input newDealButton{700, 495, 0, false};
+constexpr Input settingsButton{700, 530, 0, false};
+constexpr Input awayFromControls{50, 300, 0, false};
+
+Input pressed(Input in)
+{
+    in.buttons = 1;
+    return in;
+}
+Input rowBox(int row) { return {619, 103 + 124 * row, 0, false}; }
+
+// The player as a queue of steps, each consulted at every mouse read: a fixed input for one
+// read, a wait that holds an input until a condition of the game holds, or an action run at
+// that moment (which may queue further steps).
+class Player {
+public:
+    void input(Input in) { steps.push_back({Kind::Input, in, nullptr, nullptr}); }
+    // Hover, press, release: a click that acts at the poll of the release.
+    void click(Input at)
+    {
+        input(at);
+        input(pressed(at));
+        input(at);
+    }
+    void waitUntil(std::function<bool()> condition, Input meanwhile)
+    {
+        steps.push_back({Kind::Wait, meanwhile, std::move(condition), nullptr});
+    }
+    void then(std::function<void()> action) { steps.push_back({Kind::Action, {}, nullptr, std::move(action)}); }
+
+    Input next()
+    {
+        while (!steps.empty()) {
+            Step step = steps.front();
+            if (step.kind == Kind::Action) {
+                steps.pop_front();
+                step.action();
+                continue;
+            }
+            if (step.kind == Kind::Wait) {
+                if (!step.condition()) return last = step.in;
+                steps.pop_front();
+                continue;
+            }
+            steps.pop_front();
+            return last = step.in;
+        }
+        return last;
+    }
+
+    // Puts another player's steps in front of the remaining ones.
+    void prepend(const Player& other) { steps.insert(steps.begin(), other.steps.begin(), other.steps.end()); }
+
+    bool done() const { return steps.empty(); }
+
+private:
+    enum class Kind { Input, Wait, Action };
+    struct Step {
+        Kind kind;
+        Input in;
+        std::function<bool()> condition;
+        std::function<void()> action;
+    };
+    std::deque<Step> steps;
+    Input last;
+};
+
+// A main-table frame has completed since the log held `since` records: only that loop (and the
+// waits, which are over by then) rests 0.001 s.
+bool tableFrameSince(size_t since)
+{
+    const auto& log = harness::log();
+    for (size_t i = since; i < log.size(); ++i) {
+        if (log[i].kind == Event::Rest && log[i].seconds == 0.001) return true;
+    }
+    return false;
+}
+
+// The card in a slot shows at full brightness wherever the card picture is opaque.
+bool brightAt(const Picture& shown, int slot)
+{
+    const Picture card = harness::capture(cardFaces[slotCard[slot]]);
+    for (int y = 0; y < atlas::cardHeight; ++y) {
+        for (int x = 0; x < atlas::cardWidth; ++x) {
+            if (card.at(x, y).a == 255 && shown.at(cardX[slot] + x, cardY[slot] + y) != card.at(x, y)) return false;
+        }
+    }
+    return true;
+}
+
+int slotOf(int card)
+{
+    const int* found = std::find(slotCard, slotCard + 20, card);
+    return found == slotCard + 20 ? -1 : static_cast<int>(found - slotCard);
+}
+
+class WholeTrick : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness::startGame();
+        std::srand(2026);
+        // The screens are recognised by the hot item they show: the last one flipped.
+        harness::onFlip([this](const harness::Moment&) { hotAtFlip = hotItem; });
+        harness::script([this](const harness::Moment&) { return player.next(); });
+    }
+
+    void TearDown() override
+    {
+        harness::onFlip({});
+        harness::onPoll({});
+    }
+
+    // From the title screen to the dealing wait, where the continue button is pressed.
+    void dealAndContinue()
+    {
+        player.waitUntil([this] { return hotAtFlip == HOT_DEAL_OK; }, continueButton);
+        player.input(pressed(continueButton));
+        player.input(awayFromControls);  // the poll that ends the wait
+        player.then([this] { dealEnded = harness::log().size(); });
+        player.waitUntil([this] { return tableFrameSince(dealEnded); }, awayFromControls);
+        player.then([this] { checkDeal(); });
+    }
+
+    void checkDeal()
+    {
+        ++deals;
+        std::set<int> cards(drawnCards, drawnCards + 20);
+        EXPECT_EQ(cards.size(), 20u) << "twenty different cards";
+        EXPECT_LT(*cards.rbegin(), deckSize) << "drawn from the deck of " << deckSize;
+        EXPECT_EQ(std::set<int>(slotCard, slotCard + 20), cards) << "the grid holds the dealt cards";
+        combinations.clear();
+    }
+
+    // The spectator memorises dealt pair p, finds its two cards in the grid, ticks their rows
+    // and presses the reveal button; on the reveal screen the picture is checked.
+    void playPair(int p)
+    {
+        player.then([this, p] {
+            const int first = drawnCards[2 * p], second = drawnCards[2 * p + 1];
+            const int a = slotOf(first), b = slotOf(second);
+            ASSERT_GE(a, 0);
+            ASSERT_GE(b, 0);
+            const std::set<int> rows = {a / 5, b / 5};
+            combinations.insert(std::minmax(a / 5, b / 5));
+            // Queued in front of what follows: tick the rows, reveal, check, continue.
+            Player now;
+            for (int row : rows) now.click(rowBox(row));
+            now.click(revealButton);
+            now.waitUntil([this] { return hotAtFlip == HOT_REVEAL_OK; }, continueButton);
+            now.then([this, a, b] {
+                const Picture shown = harness::capture();
+                for (int s = 0; s < 20; ++s) EXPECT_EQ(brightAt(shown, s), s == a || s == b) << "slot " << s;
+                ++reveals;
+            });
+            now.input(pressed(continueButton));
+            now.input(continueButton);  // the poll that closes the screen
+            now.then([] {
+                for (int mark : rowMarks) EXPECT_EQ(mark, 0);
+            });
+            player.prepend(now);
+        });
+    }
+
+    void playEveryPair()
+    {
+        for (int p = 0; p < 10; ++p) playPair(p);
+        player.then([this] { EXPECT_EQ(combinations.size(), 10u) << "every row combination played"; });
+    }
+
+    Player player;
+    int hotAtFlip = HOT_NONE;
+    size_t dealEnded = 0;
+    int deals = 0;
+    int reveals = 0;
+    std::set<std::pair<int, int>> combinations;
+};
+
+}  // namespace
+
+TEST_F(WholeTrick, EveryPairOfTwoDealsComesBackFromItsTickedRows)
+{
+    // The first deal without flights, from 32 cards.
+    animationsOn = 0;
+    dealAndContinue();
+    playEveryPair();
+
+    // 24 cards and flights on: the grid on the table stays as it is until the next deal.
+    std::vector<int> grid;
+    player.then([&] { grid.assign(slotCard, slotCard + 20); });
+    player.click(settingsButton);
+    player.click({410, 260, 0, false});  // 24
+    player.click({410, 290, 0, false});  // animations
+    player.click({380, 365, 0, false});  // close
+    player.then([&] {
+        EXPECT_EQ(deckSize, 24);
+        EXPECT_EQ(animationsOn, 1);
+        EXPECT_EQ(std::vector<int>(slotCard, slotCard + 20), grid);
+    });
+    player.click(newDealButton);
+    dealAndContinue();
+    playEveryPair();
+
+    // Escape on the settings panel closes it and ends the game.
+    bool panelShown = false;
+    player.click(settingsButton);
+    player.then([&] {
+        panelShown = !harness::captureRegion(nullptr, 180, 200, 400, 200).sameRegion(
+            harness::captureRegion(canvas, 180, 200, 400, 200), 0, 0, 400, 200);
+    });
+    player.input({0, 0, 0, true});
+
+    showTitleScreen();
+    runMainTableScreen();
+
+    EXPECT_TRUE(player.done());
+    EXPECT_EQ(deals, 2);
+    EXPECT_EQ(reveals, 20);
+    EXPECT_TRUE(panelShown);
+    // The game ended through the closing fade: 30 steps, each resting 0.03 s before its flip.
+    const auto& log = harness::log();
+    ASSERT_GE(log.size(), 60u);
+    for (size_t i = log.size() - 60; i < log.size(); i += 2) {
+        EXPECT_EQ(log[i].kind, Event::Rest);
+        EXPECT_DOUBLE_EQ(log[i].seconds, 0.03);
+        EXPECT_EQ(log[i + 1].kind, Event::Flip);
+    }
+}
