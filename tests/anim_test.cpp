@@ -1,0 +1,602 @@
+// The table animations through the harness: frames, rests and samples with animations and sounds
+// on and off, where the cards and the flying pieces lie in chosen frames, the dealing wait's
+// continue button, and what each operation leaves on the back buffer and on canvas.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include "anim/anim.h"
+#include "app/game_state.h"
+#include "app/platform.h"
+#include "gfx/atlas.h"
+#include "gfx/gfx.h"
+#include "harness/harness.h"
+#include "input/input.h"
+#include "trick/trick.h"
+
+using harness::Event;
+using harness::Input;
+using harness::Picture;
+using harness::Pixel;
+
+namespace {
+
+// Dealt places before the random offsets, and the grid slots, as the table lays them out.
+constexpr int dealtBaseX[10] = {50, 80, 195, 225, 340, 370, 485, 515, 630, 660};
+constexpr int dealtBaseY[2] = {100, 270};
+constexpr int gridX[5] = {160, 250, 340, 430, 520};
+constexpr int gridY[4] = {60, 185, 310, 435};
+
+constexpr Input continueButton{700, 530, 0, false};
+
+Input pressAt(const Input& at, int buttons = 1) { return {at.x, at.y, buttons, false}; }
+
+struct Settings {
+    int animations, sounds;
+    bool flights() const { return animations == 1; }
+    bool audible() const { return sounds == 1; }
+};
+// 2 is neither on nor off: only 1 counts as on.
+constexpr Settings allSettings[] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}, {2, 2}};
+
+Picture pieceOf(const SheetPiece& p) { return harness::captureRegion(sheet, p.x, p.y, p.w, p.h); }
+
+// Pixels where an opaque pixel of `picture`, placed at (x, y), does not show in `shown`.
+int misses(const Picture& shown, const Picture& picture, int x, int y)
+{
+    int count = 0;
+    for (int j = 0; j < picture.height; ++j) {
+        for (int i = 0; i < picture.width; ++i) {
+            const int sx = x + i, sy = y + j;
+            if (sx < 0 || sy < 0 || sx >= shown.width || sy >= shown.height) continue;
+            if (picture.at(i, j).a == 255 && shown.at(sx, sy) != picture.at(i, j)) ++count;
+        }
+    }
+    return count;
+}
+
+std::vector<double> restsOfLog()
+{
+    std::vector<double> rests;
+    for (const auto& r : harness::recordsOf(Event::Rest)) rests.push_back(r.seconds);
+    return rests;
+}
+
+// One placing per card, after 33 flight frames when the cards fly.
+std::vector<double> layingRests(bool flights)
+{
+    std::vector<double> rests;
+    for (int k = 0; k < 20; ++k) {
+        if (flights) rests.insert(rests.end(), 33, 0.003);
+        rests.push_back(0.05);
+    }
+    return rests;
+}
+
+void expectSample(const harness::Record& r, const ALLEGRO_SAMPLE* sample, float gain, float speed)
+{
+    EXPECT_EQ(r.sample, sample);
+    EXPECT_FLOAT_EQ(r.gain, gain);
+    EXPECT_FLOAT_EQ(r.pan, 0.0f);
+    EXPECT_FLOAT_EQ(r.speed, speed);
+    EXPECT_EQ(r.mode, ALLEGRO_PLAYMODE_ONCE);
+    EXPECT_FALSE(r.keptId);
+}
+
+// Flips between consecutive samples (and after the last): how the sounds sit among the frames.
+std::vector<int> flipsAfterEachSample()
+{
+    std::vector<int> counts;
+    for (const auto& r : harness::log()) {
+        if (r.kind == Event::Sample) counts.push_back(0);
+        if (r.kind == Event::Flip && !counts.empty()) ++counts.back();
+    }
+    return counts;
+}
+
+class TableAnimation : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness::startGame();
+        tablePicture = harness::capture(background);
+    }
+
+    void TearDown() override
+    {
+        harness::onFlip({});
+        harness::onPoll({});
+    }
+
+    void settle(const Settings& s)
+    {
+        animationsOn = s.animations;
+        soundsOn = s.sounds;
+        harness::hold({});
+        pollInput();
+        pollInput();
+        harness::clearLog();
+    }
+
+    // Deals with the continue button pressed at the wait's first poll: one wait frame is shown,
+    // the second poll sees the click.
+    void dealAndContinue()
+    {
+        harness::script(harness::byPoll({{1, pressAt(continueButton)}, {2, {}}}));
+        dealPairs();
+    }
+
+    // A deal lying on the table, as dealPairs leaves it.
+    void lieDealt()
+    {
+        for (int k = 0; k < 20; ++k) {
+            drawnCards[k] = (7 * k + 3) % 52;
+            cardX[k] = dealtBaseX[k % 10] + k % 10;
+            cardY[k] = dealtBaseY[k / 10] - (3 * k) % 20;
+        }
+        al_set_target_bitmap(canvas);
+        al_draw_bitmap(background, 0, 0, 0);
+        for (int k = 0; k < 20; ++k) al_draw_bitmap(cardFaces[drawnCards[k]], cardX[k], cardY[k], 0);
+        targetBackBuffer();
+        al_draw_bitmap(canvas, 0, 0, 0);
+        drawPiece(atlas::continueDealing, 650, 515);
+        drawPiece(atlas::banner(atlas::bannerDealtY), 40, 20);
+    }
+
+    // The grid lying on the table beside the menu and the row boxes, as the main table shows it.
+    void lieInGrid()
+    {
+        for (int s = 0; s < 20; ++s) {
+            slotCard[s] = (5 * s + 1) % 52;
+            cardX[s] = gridX[s % 5];
+            cardY[s] = gridY[s / 5];
+        }
+        targetBackBuffer();
+        al_draw_bitmap(background, 0, 0, 0);
+        for (int s = 0; s < 20; ++s) al_draw_bitmap(cardFaces[slotCard[s]], cardX[s], cardY[s], 0);
+        drawPiece(atlas::banner(atlas::bannerGridY), 40, 20);
+        for (int i = 0; i < 4; ++i) {
+            drawPiece(atlas::menuButton(i), 650, 448 + 35 * i);
+            drawPiece(atlas::rowBox, 606, 90 + 124 * i);
+        }
+    }
+
+    Picture tablePicture;
+};
+
+}  // namespace
+
+// ---- Dealing in pairs ----
+
+TEST_F(TableAnimation, DealFramesRestsAndSamplesWithAnimationsAndSoundsOnAndOff)
+{
+    for (const Settings& s : allSettings) {
+        SCOPED_TRACE(testing::Message() << "animations " << s.animations << ", sounds " << s.sounds);
+        settle(s);
+        const double start = harness::moment().now;
+        dealAndContinue();
+
+        std::vector<double> expected = layingRests(s.flights());
+        expected.insert(expected.end(), 30, 0.01);  // the caption
+        expected.push_back(0.001);                  // one frame of the wait
+        EXPECT_EQ(restsOfLog(), expected);
+        const size_t cardFlips = s.flights() ? 20 * 34 : 20;
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), cardFlips + 30 + 1);
+        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), 2u);
+
+        // The twentieth card is laid when the caption's first step comes: 2.98 s with the flights.
+        const auto flips = harness::recordsOf(Event::Flip);
+        EXPECT_NEAR(flips[cardFlips].time - start, s.flights() ? 2.98 : 1.0, 1e-9);
+
+        const auto samples = harness::recordsOf(Event::Sample);
+        ASSERT_EQ(samples.size(), s.audible() ? 20u : 0u);
+        for (const auto& r : samples) expectSample(r, placeSound, 1.0f, 1.0f);
+        if (s.audible()) {
+            // Each card's sound starts with its first frame.
+            std::vector<int> expectedFlips(20, s.flights() ? 34 : 1);
+            expectedFlips.back() += 31;
+            EXPECT_EQ(flipsAfterEachSample(), expectedFlips);
+        }
+        EXPECT_EQ(al_get_target_bitmap(), backBuffer);
+    }
+}
+
+TEST_F(TableAnimation, DealtCardsLieAtTheirPlacesWithTheXOffsetDrawnBeforeTheY)
+{
+    settle({0, 0});
+    // Each placing frame shows its card, then reseeds for the next card's two draws.
+    int placed = 0;
+    std::vector<int> cardMisses;
+    harness::onFlip([&](const harness::Moment&) {
+        if (placed >= 20) return;
+        cardMisses.push_back(
+            misses(harness::capture(), harness::capture(cardFaces[drawnCards[placed]]), cardX[placed], cardY[placed]));
+        ++placed;
+        std::srand(static_cast<unsigned>(1000 + placed));
+    });
+    dealAndContinue();
+    ASSERT_EQ(placed, 20);
+    for (int k = 0; k < 20; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(cardMisses[k], 0);
+        const int baseX = dealtBaseX[k % 10], baseY = dealtBaseY[k / 10];
+        EXPECT_GE(cardX[k], baseX);
+        EXPECT_LE(cardX[k], baseX + 9);
+        EXPECT_GE(cardY[k], baseY - 19);
+        EXPECT_LE(cardY[k], baseY);
+        if (k == 0) continue;
+        std::srand(static_cast<unsigned>(1000 + k));
+        const int forX = std::rand();
+        const int forY = std::rand();
+        EXPECT_EQ(cardX[k], baseX + forX % 10);
+        EXPECT_EQ(cardY[k], baseY - forY % 20);
+    }
+    // canvas holds the dealt table, the caption and the button only the back buffer.
+    const Picture table = harness::capture(canvas);
+    EXPECT_TRUE(table.sameRegion(tablePicture, 0, 0, 800, 80));
+    EXPECT_EQ(misses(table, harness::capture(cardFaces[drawnCards[19]]), cardX[19], cardY[19]), 0);
+    EXPECT_GT(harness::capture().differences(table, 40, 20, 720, 35), 0);
+}
+
+TEST_F(TableAnimation, DealtCardsFlyInWholeStepsAndTheLastFlightFrameStopsShort)
+{
+    settle({1, 0});
+    // The second card is steered to (80, 100): steps 1 and 10, the last flight frame at (62, 130).
+    unsigned steer = 1;
+    for (;; ++steer) {
+        std::srand(steer);
+        const int forX = std::rand();
+        if (forX % 10 == 0 && std::rand() % 20 == 0) break;
+    }
+    const Picture deck = pieceOf(atlas::deckPiece);
+    std::vector<int> deckMisses;
+    const long base = harness::moment().flips;
+    harness::onFlip([&](const harness::Moment& m) {
+        const long k = (m.flips - base - 1) / 34, frame = (m.flips - base - 1) % 34;
+        if (k >= 20) return;
+        if (frame == 32) {
+            const int stepX = (cardX[k] - 30) / 33, stepY = (450 - cardY[k]) / 33;
+            deckMisses.push_back(misses(harness::capture(), deck, 30 + 32 * stepX, 450 - 32 * stepY));
+        }
+        if (k == 0 && frame == 33) std::srand(steer);
+    });
+    dealAndContinue();
+    EXPECT_EQ(cardX[1], 80);
+    EXPECT_EQ(cardY[1], 100);
+    ASSERT_EQ(deckMisses.size(), 20u);
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(deckMisses[k], 0) << "card " << k;
+}
+
+TEST_F(TableAnimation, TheDealingWaitEndsOnAPrimaryClickWithinTheContinueButtonOnly)
+{
+    const Picture button = pieceOf(atlas::continueDealing);
+    struct Case {
+        int x, y, buttons;
+        bool highlighted, ends;
+    };
+    const Case cases[] = {
+        {700, 530, 1, true, true},   {655, 519, 1, true, true},   {777, 543, 1, true, true},
+        {654, 530, 1, false, false}, {778, 530, 1, false, false}, {700, 518, 1, false, false},
+        {700, 544, 1, false, false}, {700, 530, 2, true, false},  {700, 530, 3, true, false},
+        {700, 530, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " mask " << c.buttons);
+        settle({0, 0});
+        harness::hold({c.x, c.y, c.buttons, false});  // from the wait's first poll on
+        int waitFlips = 0;
+        const long base = harness::moment().flips;
+        harness::onFlip([&](const harness::Moment& m) {
+            if (m.flips - base > 50 && ++waitFlips == 5) throw harness::Stop{};
+        });
+        const bool stopped = harness::runUntilStopped([] { dealPairs(); });
+        EXPECT_EQ(!stopped, c.ends);
+        EXPECT_EQ(waitFlips, c.ends ? 1 : 5);
+        // The second wait frame sees the pointer; an ending click leaves it unflipped.
+        const Picture shown = harness::captureRegion(nullptr, 650, 515, 134, 36);
+        const int changed = misses(shown, button, 0, 0);
+        const int changedInHighlight = misses(harness::captureRegion(nullptr, 652, 518, 128, 27),
+                                              harness::captureRegion(sheet, 922, 483, 128, 27), 0, 0);
+        EXPECT_EQ(changed, changedInHighlight) << "nothing outside the highlight";
+        if (c.highlighted) {
+            EXPECT_GT(changedInHighlight, 128 * 27 / 2);
+            EXPECT_EQ(hotItem, HOT_DEAL_OK);
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
+        harness::onFlip({});
+    }
+}
+
+TEST_F(TableAnimation, EscapeEndsTheDealingWaitAtItsFirstOrSecondTest)
+{
+    struct Case {
+        const char* when;
+        bool beforeTheDeal;
+        int waitFlips, waitPolls;
+    };
+    const Case cases[] = {
+        {"down at the poll before the deal", true, 0, 0},
+        {"pressed while the cards are dealt", false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        settle({0, 0});
+        harness::hold({0, 0, 0, true});
+        if (c.beforeTheDeal) {
+            pollInput();
+            harness::clearLog();
+        }
+        dealPairs();
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), static_cast<size_t>(50 + c.waitFlips));
+        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), static_cast<size_t>(c.waitPolls));
+        EXPECT_TRUE(escapeDown());
+    }
+}
+
+TEST_F(TableAnimation, AThousandFramesOfHoveringOverTheContinueButtonLeaveTheSamePictureAsOne)
+{
+    settle({0, 0});
+    harness::hold(continueButton);
+    pollInput();  // the pointer is over the button from the wait's first frame on
+    harness::clearLog();
+    Picture first, last;
+    int waitFlips = 0;
+    const long base = harness::moment().flips;
+    harness::onFlip([&](const harness::Moment& m) {
+        if (m.flips - base <= 50) return;
+        ++waitFlips;
+        if (waitFlips == 1) first = harness::capture();
+        if (waitFlips == 1000) {
+            last = harness::capture();
+            throw harness::Stop{};
+        }
+    });
+    ASSERT_TRUE(harness::runUntilStopped([] { dealPairs(); }));
+    EXPECT_EQ(hotItem, HOT_DEAL_OK);
+    EXPECT_GT(misses(first, pieceOf(atlas::continueDealing), 650, 515), 0) << "the highlight shows";
+    EXPECT_TRUE(first == last) << first.differences(last, 0, 0, 800, 600) << " pixels differ";
+}
+
+// ---- Gathering and the returning card ----
+
+TEST_F(TableAnimation, GatheringTakesTwentyOneFramesWithOneSweepSoundWhateverTheAnimations)
+{
+    for (const Settings& s : allSettings) {
+        SCOPED_TRACE(testing::Message() << "animations " << s.animations << ", sounds " << s.sounds);
+        lieDealt();
+        settle(s);
+        gatherDealtCards();
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), 21u);
+        EXPECT_EQ(restsOfLog(), std::vector<double>(21, 0.05));
+        const auto samples = harness::recordsOf(Event::Sample);
+        ASSERT_EQ(samples.size(), s.audible() ? 1u : 0u);
+        if (s.audible()) {
+            expectSample(samples[0], sweepSound, 0.5f, 0.3f);
+            EXPECT_EQ(harness::log().front().kind, Event::Sample);
+        }
+    }
+}
+
+TEST_F(TableAnimation, GatheringTakesTheLastDealtFirstAndEndsOnTheEmptyTableTwice)
+{
+    lieDealt();
+    settle({1, 1});
+    std::vector<Picture> frames;
+    harness::onFlip([&](const harness::Moment&) { frames.push_back(harness::capture()); });
+    gatherDealtCards();
+    ASSERT_EQ(frames.size(), 21u);
+
+    // Frame 1: card 19 is gone, card 18 on top; the caption and the button are gone too.
+    const Picture& first = frames[0];
+    EXPECT_EQ(misses(first, harness::capture(cardFaces[drawnCards[18]]), cardX[18], cardY[18]), 0);
+    const int uncovered = cardX[18] + 87;
+    EXPECT_TRUE(first.sameRegion(tablePicture, uncovered, cardY[19], cardX[19] + 87 - uncovered, 125));
+    EXPECT_TRUE(first.sameRegion(tablePicture, 0, 0, 800, 80));
+    EXPECT_TRUE(first.sameRegion(tablePicture, 650, 515, 134, 36));
+
+    // Frame 19: card 0 alone, at the place the returning card starts from.
+    const Picture& onlyFirst = frames[18];
+    EXPECT_EQ(misses(onlyFirst, harness::capture(cardFaces[drawnCards[0]]), cardX[0], cardY[0]), 0);
+    EXPECT_TRUE(onlyFirst.sameRegion(tablePicture, cardX[0] + 87, 0, 800 - cardX[0] - 87, 600));
+    EXPECT_TRUE(onlyFirst.sameRegion(tablePicture, 0, cardY[0] + 125, 800, 600 - cardY[0] - 125));
+
+    EXPECT_TRUE(frames[19] == tablePicture);
+    EXPECT_TRUE(frames[20] == tablePicture);
+}
+
+TEST_F(TableAnimation, ReturnDeckFliesThirtyOneFramesOrNoneThenSoundsAndPauses)
+{
+    for (const Settings& s : allSettings) {
+        SCOPED_TRACE(testing::Message() << "animations " << s.animations << ", sounds " << s.sounds);
+        lieDealt();
+        settle(s);
+        returnDeck();
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), s.flights() ? 31u : 0u);
+        std::vector<double> expected;
+        if (s.flights()) expected.assign(31, 0.005);
+        expected.push_back(0.3);
+        EXPECT_EQ(restsOfLog(), expected);
+        const auto samples = harness::recordsOf(Event::Sample);
+        ASSERT_EQ(samples.size(), s.audible() ? 1u : 0u);
+        if (s.audible()) {
+            expectSample(samples[0], placeSound, 1.2f, 0.8f);
+            // After the last frame, before the pause.
+            EXPECT_EQ(harness::log()[harness::log().size() - 2].kind, Event::Sample);
+        }
+        EXPECT_TRUE(harness::capture(canvas) == tablePicture);
+        EXPECT_EQ(al_get_target_bitmap(), backBuffer);
+        const Picture shown = harness::capture();
+        if (s.flights()) {
+            // The returning card lies on the deck pile until the next picture.
+            EXPECT_EQ(misses(shown, pieceOf(atlas::returningCard), 30, 450), 0);
+            EXPECT_TRUE(shown.sameRegion(tablePicture, 0, 0, 800, 450));
+            EXPECT_TRUE(shown.sameRegion(tablePicture, 114, 0, 686, 600));
+        } else {
+            EXPECT_TRUE(shown == tablePicture);
+        }
+    }
+}
+
+TEST_F(TableAnimation, TheReturningCardFliesInFractionalSteps)
+{
+    struct Case {
+        int fromX, fromY, frame;
+        int x, y;
+    };
+    const Case cases[] = {
+        {160, 60, 0, 160, 60},  // grid slot 0: steps 130/30 and 13
+        {160, 60, 3, 147, 99},  {160, 60, 30, 30, 450}, {55, 90, 6, 50, 162},  // steps 25/30 and 12
+        {55, 90, 30, 30, 450},
+    };
+    const Picture card = pieceOf(atlas::returningCard);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.fromX << "," << c.fromY << " frame " << c.frame);
+        lieDealt();
+        cardX[0] = c.fromX;
+        cardY[0] = c.fromY;
+        settle({1, 0});
+        Picture shown;
+        int frame = 0;
+        harness::onFlip([&](const harness::Moment&) {
+            if (frame++ == c.frame) shown = harness::capture();
+        });
+        returnDeck();
+        harness::onFlip({});
+        ASSERT_EQ(shown.width, 800);
+        EXPECT_EQ(misses(shown, card, c.x, c.y), 0);
+        if (c.frame != 30) {
+            EXPECT_GT(misses(shown, card, c.x + 1, c.y), 0);
+        }
+    }
+}
+
+// ---- The grid ----
+
+TEST_F(TableAnimation, GridLayoutFramesRestsAndSamplesWithAnimationsAndSoundsOnAndOff)
+{
+    for (const Settings& s : allSettings) {
+        SCOPED_TRACE(testing::Message() << "animations " << s.animations << ", sounds " << s.sounds);
+        lieDealt();
+        returnDeck();
+        settle(s);
+        const double start = harness::moment().now;
+        layOutGrid();
+        std::vector<double> expected = layingRests(s.flights());
+        expected.insert(expected.end(), 30, 0.01);
+        EXPECT_EQ(restsOfLog(), expected);
+        const size_t cardFlips = s.flights() ? 20 * 34 : 20;
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), cardFlips + 30);
+        EXPECT_NEAR(harness::recordsOf(Event::Flip)[cardFlips].time - start, s.flights() ? 2.98 : 1.0, 1e-9);
+        const auto samples = harness::recordsOf(Event::Sample);
+        ASSERT_EQ(samples.size(), s.audible() ? 20u : 0u);
+        for (const auto& r : samples) expectSample(r, placeSound, 1.0f, 1.0f);
+        if (s.audible()) {
+            std::vector<int> expectedFlips(20, s.flights() ? 34 : 1);
+            expectedFlips.back() += 30;
+            EXPECT_EQ(flipsAfterEachSample(), expectedFlips);
+        }
+        for (int slot = 0; slot < 20; ++slot) {
+            EXPECT_EQ(cardX[slot], gridX[slot % 5]) << slot;
+            EXPECT_EQ(cardY[slot], gridY[slot / 5]) << slot;
+        }
+        EXPECT_EQ(al_get_target_bitmap(), backBuffer);
+    }
+}
+
+TEST_F(TableAnimation, GridCardsLieInTheirSlotsAndFlyLevelFromTheDeckInRowFour)
+{
+    lieDealt();
+    returnDeck();
+    settle({1, 0});
+    const Picture deck = pieceOf(atlas::deckPiece);
+    struct Flight {
+        int slot, frame, x, y;
+    };
+    const Flight flights[] = {
+        {0, 32, 126, 98},  {4, 32, 478, 98},   {7, 32, 318, 194}, {13, 32, 414, 322},
+        {15, 32, 126, 450}, {19, 32, 478, 450}, {19, 16, 254, 450},
+    };
+    std::vector<int> flightMisses(std::size(flights), -1);
+    std::vector<int> placingMisses;
+    const long base = harness::moment().flips;
+    harness::onFlip([&](const harness::Moment& m) {
+        const long slot = (m.flips - base - 1) / 34, frame = (m.flips - base - 1) % 34;
+        if (slot >= 20) return;
+        for (size_t f = 0; f < std::size(flights); ++f) {
+            if (flights[f].slot == slot && flights[f].frame == frame) {
+                flightMisses[f] = misses(harness::capture(), deck, flights[f].x, flights[f].y);
+            }
+        }
+        if (frame == 33) {
+            const Picture card = harness::capture(cardFaces[slotCard[slot]]);
+            placingMisses.push_back(misses(harness::capture(), card, gridX[slot % 5], gridY[slot / 5]));
+        }
+    });
+    layOutGrid();
+    for (size_t f = 0; f < std::size(flights); ++f) {
+        EXPECT_EQ(flightMisses[f], 0) << "slot " << flights[f].slot << " frame " << flights[f].frame;
+    }
+    ASSERT_EQ(placingMisses.size(), 20u);
+    for (int slot = 0; slot < 20; ++slot) EXPECT_EQ(placingMisses[slot], 0) << slot;
+    // canvas keeps the grid without the caption; the back buffer shows both.
+    const Picture table = harness::capture(canvas);
+    for (int slot = 0; slot < 20; ++slot) {
+        EXPECT_EQ(misses(table, harness::capture(cardFaces[slotCard[slot]]), gridX[slot % 5], gridY[slot / 5]), 0);
+    }
+    EXPECT_TRUE(table.sameRegion(tablePicture, 0, 0, 800, 60));
+    EXPECT_GT(harness::capture().differences(tablePicture, 40, 20, 720, 35), 0);
+}
+
+TEST_F(TableAnimation, SweepingTakesTwentyFramesWithTheSoundAtTheStartAndHalfWay)
+{
+    for (const Settings& s : allSettings) {
+        SCOPED_TRACE(testing::Message() << "animations " << s.animations << ", sounds " << s.sounds);
+        lieInGrid();
+        settle(s);
+        sweepGrid();
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), 20u);
+        EXPECT_EQ(restsOfLog(), std::vector<double>(20, 0.05));
+        const auto samples = harness::recordsOf(Event::Sample);
+        ASSERT_EQ(samples.size(), s.audible() ? 2u : 0u);
+        for (const auto& r : samples) expectSample(r, sweepSound, 0.6f, 0.6f);
+        if (s.audible()) {
+            // The first before any frame, the second with the frame that takes slot 9 away.
+            EXPECT_EQ(harness::log().front().kind, Event::Sample);
+            EXPECT_EQ(flipsAfterEachSample(), (std::vector<int>{10, 10}));
+        }
+    }
+}
+
+TEST_F(TableAnimation, SweepingClearsTheGridRegionLastSlotFirstAndKeepsTheMenuAndCaption)
+{
+    lieInGrid();
+    settle({1, 0});
+    const Picture before = harness::capture();
+    std::vector<Picture> frames;
+    harness::onFlip([&](const harness::Moment&) { frames.push_back(harness::capture()); });
+    sweepGrid();
+    ASSERT_EQ(frames.size(), 20u);
+
+    const Picture& first = frames[0];
+    EXPECT_TRUE(first.sameRegion(tablePicture, gridX[4], gridY[3], 87, 125)) << "slot 19 is gone";
+    EXPECT_EQ(misses(first, harness::capture(cardFaces[slotCard[18]]), gridX[3], gridY[3]), 0);
+    // Column 606 is the last of the grid cards' as well.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(first.sameRegion(tablePicture, 607, 90 + 124 * i, 27, 28)) << "row box " << i;
+    }
+    EXPECT_TRUE(first.sameRegion(before, 650, 0, 150, 600)) << "the menu stays";
+    EXPECT_TRUE(first.sameRegion(before, 0, 0, 800, 50)) << "the caption stays";
+    EXPECT_TRUE(first.sameRegion(before, 0, 0, 150, 600)) << "the deck pile stays";
+
+    const Picture& slotZeroLeft = frames[18];
+    EXPECT_EQ(misses(slotZeroLeft, harness::capture(cardFaces[slotCard[0]]), gridX[0], gridY[0]), 0);
+    EXPECT_TRUE(slotZeroLeft.sameRegion(tablePicture, gridX[1], 50, 400, 550));
+
+    const Picture& last = frames[19];
+    EXPECT_TRUE(last.sameRegion(tablePicture, 150, 50, 500, 550));
+    EXPECT_TRUE(last.sameRegion(before, 650, 0, 150, 600));
+    EXPECT_TRUE(last.sameRegion(before, 0, 0, 800, 50));
+}
