@@ -333,3 +333,19 @@ TEST_F(RevealScreen, AThousandFramesOfHoveringOverTheButtonLeaveTheSamePictureAs
     EXPECT_EQ(hotItem, HOT_REVEAL_OK);
     EXPECT_TRUE(second == last) << second.differences(last, 0, 0, 800, 600) << " pixels differ";
 }
+
+TEST_F(RevealScreen, RevealsOverAndOverLeaveTheGridExactlyAsLaid)
+{
+    // The card pictures have see-through corners and a soft shadow: brought back by drawing
+    // them over the dimmed picture, those would darken a little more with every reveal.
+    const Picture laid = harness::capture(canvas);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        tick({1 + round % 4, 1 + (round + 2) % 4});
+        run({{1, at(700, 530, 1)}, {2, at(700, 530, 0)}});
+        // The grid region, below the caption's rows, is the laid grid to the pixel.
+        const Picture grid = harness::capture();
+        EXPECT_TRUE(grid.sameRegion(laid, 150, 55, 456, 510))
+            << grid.differences(laid, 150, 55, 456, 510) << " pixels differ";
+    }
+}

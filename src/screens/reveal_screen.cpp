@@ -25,10 +25,14 @@ constexpr float revealSpeed = 1.0f;
 constexpr double revealRest = 0.5;
 constexpr double frameRest = 0.001;
 
-void drawGridCard(int slot)
+// A card comes back exactly as it was laid: its area is copied from canvas, which holds the
+// grid over the undimmed table. Drawing the card picture again would lay its see-through
+// corners and shadow over the dimmed felt, and every further reveal would darken them more.
+void showSlotAsLaid(int slot)
 {
-    al_draw_bitmap(cardFaces[slotCard[slot]], static_cast<float>(cardX[slot]),
-                   static_cast<float>(cardY[slot]), 0);
+    const auto x = static_cast<float>(cardX[slot]);
+    const auto y = static_cast<float>(cardY[slot]);
+    al_draw_bitmap_region(canvas, x, y, atlas::cardWidth, atlas::cardHeight, x, y, 0);
 }
 
 void coverMenu()
@@ -48,7 +52,7 @@ void dimGrid()
 
 void showCard(int slot)
 {
-    drawGridCard(slot);
+    showSlotAsLaid(slot);
     if (soundsOn == 1) playOnce(revealSound, revealGain, revealSpeed);
     flipDisplay();
 }
@@ -78,7 +82,7 @@ void waitForContinue()
 void closeReveal()
 {
     for (int& mark : rowMarks) mark = 0;
-    for (int s = 0; s < slotCount; ++s) drawGridCard(s);
+    for (int s = 0; s < slotCount; ++s) showSlotAsLaid(s);
     showBanner(atlas::bannerGridY);
     // The press that closed the screen lies over the settings button: it must not count there.
     mouse.buttons = 0;
