@@ -1,0 +1,538 @@
+// The main table screen through the harness, frame by frame: the deal at the first frame, the
+// controls and their hover highlights at their rectangles, the one-frame lag of the reveal lock,
+// ticks (at most two, one toggle per press, kept through a new deal), the reveal, and the ways
+// out through the closing fade.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/game_state.h"
+#include "gfx/atlas.h"
+#include "harness/harness.h"
+#include "input/input.h"
+
+using harness::Event;
+using harness::Input;
+using harness::Picture;
+
+namespace {
+
+constexpr Input nowhere{100, 30, 0, false};  // over the caption, far from every control
+constexpr Input revealButton{700, 460, 0, false};
+constexpr Input newDealButton{700, 495, 0, false};
+constexpr Input settingsButton{700, 530, 0, false};
+constexpr Input exitButton{700, 565, 0, false};
+constexpr Input continueButton{700, 530, 0, false};  // of the dealing wait and the reveal screen
+constexpr Input escapeKey{100, 30, 0, true};
+Input rowBox(int row) { return {619, 103 + 124 * row, 0, false}; }
+
+Input pressed(Input in)
+{
+    in.buttons = 1;
+    return in;
+}
+
+// With animations off, the flips of one deal sequence when the continue button is pressed at
+// the dealing wait's first poll: 20 cards and the caption, one frame of the wait, 21 gathering
+// frames, no returning flight, 20 grid cards and the caption.
+constexpr long dealFlips = 20 + 30 + 1 + 21 + 20 + 30;
+constexpr long sweepFlips = 20;
+constexpr long fadeFlips = 30;
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+std::ostream& operator<<(std::ostream& os, const Box& b)
+{
+    return os << "(" << b.x << ", " << b.y << ", " << b.w << " x " << b.h << ")";
+}
+
+// The smallest rectangle holding every pixel in which the two pictures differ; empty if none.
+Box changedBox(const Picture& a, const Picture& b)
+{
+    int left = a.width, top = a.height, right = -1, bottom = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+Picture region(const Picture& p, int x, int y, int w, int h)
+{
+    Picture out;
+    out.width = w;
+    out.height = h;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) out.pixels.push_back(p.at(i, j));
+    }
+    return out;
+}
+
+Picture pieceOf(const SheetPiece& p) { return harness::captureRegion(sheet, p.x, p.y, p.w, p.h); }
+
+// Pixels where an opaque pixel of `picture`, placed at (x, y), does not show in `shown`.
+int misses(const Picture& shown, const Picture& picture, int x, int y)
+{
+    int count = 0;
+    for (int j = 0; j < picture.height; ++j) {
+        for (int i = 0; i < picture.width; ++i) {
+            if (picture.at(i, j).a == 255 && shown.at(x + i, y + j) != picture.at(i, j)) ++count;
+        }
+    }
+    return count;
+}
+
+// The main table screen run with animations and sounds off. Frame 1 deals; a frame that runs a
+// sweep or a deal is told so with flipsInside, and every later frame is then known by the flip
+// count at its poll and at its flip. The input is planned by the frame whose poll reads it, and
+// the dealing wait's continue button is pressed as soon as the wait shows.
+class MainTable : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        harness::startGame();
+        animationsOn = 0;
+        soundsOn = 0;
+        std::srand(11);
+        base = harness::moment().flips;
+        flipsInside(1, dealFlips);
+        harness::script([this](const harness::Moment& m) { return inputAt(m); });
+        harness::onFlip([this](const harness::Moment& m) { atFlip(m); });
+    }
+
+    void TearDown() override
+    {
+        harness::onFlip({});
+        harness::onPoll({});
+    }
+
+    void flipsInside(int frame, long flips) { extra[frame] += flips; }
+
+    long pollOf(int frame) const
+    {
+        long flips = frame - 1;
+        for (const auto& [k, n] : extra) flips += k < frame ? n : 0;
+        return flips;
+    }
+    long flipOf(int frame) const { return pollOf(frame) + 1 + (extra.count(frame) ? extra.at(frame) : 0); }
+
+    // The input read at the poll of the frame (frame 2 on), held until the next planned one.
+    void readAt(int frame, Input in) { plan[pollOf(frame)] = in; }
+    void hoverIn(int frame, Input where) { readAt(frame - 1, where); }
+    // Pressed at one poll, released at the next: a click that acts in the given frame.
+    void clickIn(int frame, Input where)
+    {
+        readAt(frame - 1, pressed(where));
+        readAt(frame, where);
+    }
+    // The same, the pointer then gone, so the next frame shows no highlight.
+    void clickAndLeave(int frame, Input where)
+    {
+        readAt(frame - 1, pressed(where));
+        readAt(frame, nowhere);
+    }
+
+    // Runs the screen until frame `last` has flipped (true) or until the screen ends (false),
+    // keeping the pictures of the frames asked for. Without stopAtLast only a hook stops it.
+    bool runThrough(int last, std::set<int> keep = {}, bool stopAtLast = true)
+    {
+        kept = std::move(keep);
+        frameAtFlip.clear();
+        for (int k = 1; k <= last; ++k) frameAtFlip[flipOf(k)] = k;
+        lastFrame = stopAtLast ? last : 0;
+        return harness::runUntilStopped([] { runMainTableScreen(); });
+    }
+
+    Input inputAt(const harness::Moment& m)
+    {
+        Input special;
+        if (override && override(m, special)) return special;
+        if (dealingWaitBegins()) return dealingWaitInput;
+        const auto next = plan.upper_bound(m.flips - base);
+        return next == plan.begin() ? nowhere : std::prev(next)->second;
+    }
+
+    // The only poll that follows a caption step directly is the dealing wait's first.
+    static bool dealingWaitBegins()
+    {
+        const auto& log = harness::log();
+        for (auto r = log.rbegin(); r != log.rend(); ++r) {
+            if (r->kind == Event::Rest) return r->seconds == 0.01;
+        }
+        return false;
+    }
+
+    void atFlip(const harness::Moment& m)
+    {
+        // A screen that should have ended or stopped fails the test at once.
+        if (m.flips - base > flipLimit) throw std::runtime_error("the main table screen runs on");
+        if (afterFlip) afterFlip(m);
+        const auto found = frameAtFlip.find(m.flips - base);
+        if (found == frameAtFlip.end()) return;
+        const int frame = found->second;
+        pollsAt[frame] = m.polls;
+        if (kept.count(frame)) frames[frame] = harness::capture();
+        if (onFrame) onFrame(frame);
+        if (frame == lastFrame) throw harness::Stop{};
+    }
+
+    long base = 0;
+    long flipLimit = 20'000;
+    std::map<int, long> extra;
+    std::map<long, Input> plan;
+    Input dealingWaitInput = pressed(continueButton);
+    std::function<bool(const harness::Moment&, Input&)> override;
+    std::function<void(int)> onFrame;
+    std::function<void(const harness::Moment&)> afterFlip;
+
+    std::map<long, int> frameAtFlip;
+    int lastFrame = 0;
+    std::set<int> kept;
+    std::map<int, Picture> frames;
+    std::map<int, long> pollsAt;
+};
+
+constexpr Box menuHighlight(int hot) { return {652, 382 + 34 * hot, 128, 28}; }
+constexpr Box lockedPatch{652, 450, 128, 28};
+
+}  // namespace
+
+TEST_F(MainTable, TheFirstFrameDealsAndThenDrawsTheControlsBesideTheGrid)
+{
+    ASSERT_TRUE(runThrough(2, {1}));
+    const Picture& shown = frames[1];
+    EXPECT_EQ(harness::moment().flips - base, dealFlips + 2);
+
+    for (int slot : {0, 4, 15, 19}) {
+        EXPECT_EQ(misses(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]), 0) << slot;
+    }
+    // Menu buttons 1 to 3 as cut from the sheet; the reveal button too, but greyed inside.
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(misses(shown, pieceOf(atlas::menuButton(i)), 650, 448 + 35 * i), 0) << i;
+    const Picture reveal = region(shown, 650, 448, 136, 35);
+    const Box grey = changedBox(reveal, pieceOf(atlas::menuButton(0)));
+    EXPECT_EQ(grey, (Box{lockedPatch.x - 650, lockedPatch.y - 448, lockedPatch.w, lockedPatch.h}));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(shown, pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
+}
+
+TEST_F(MainTable, TheRevealLockLagsOneFrameBehindTheFirstTick)
+{
+    clickIn(3, revealButton);  // disabled: nothing happens
+    hoverIn(4, rowBox(2));
+    readAt(4, pressed(rowBox(2)));
+    readAt(5, revealButton);  // the tick acts in frame 5; the pointer then rests on the button
+    readAt(7, nowhere);
+    clickIn(10, revealButton);
+
+    // During the reveal its continue button is pressed and released by turns; the frame after
+    // it is the first whose poll finds the ticks cleared.
+    bool revealed = false;
+    Picture afterReveal;
+    override = [&](const harness::Moment& m, Input& in) {
+        if (m.flips - base <= pollOf(10) || revealed) return false;
+        in = m.polls % 2 ? pressed(continueButton) : continueButton;
+        return true;
+    };
+    harness::onPoll([&](const harness::Moment& m) {
+        if (m.flips - base > pollOf(10) && rowMarks[0] + rowMarks[1] + rowMarks[2] + rowMarks[3] == 0) {
+            revealed = true;
+        }
+    });
+    afterFlip = [&](const harness::Moment&) {
+        if (!revealed) return;
+        afterReveal = harness::capture();
+        throw harness::Stop{};
+    };
+    ASSERT_TRUE(runThrough(9, {2, 3, 4, 5, 6, 7, 8}, false));
+    for (int k = 3; k <= 9; ++k) EXPECT_EQ(pollsAt[k] - pollsAt[k - 1], 1) << "frame " << k << " polled alone";
+
+    auto reveal = [&](const Picture& p) { return region(p, 650, 448, 136, 35); };
+    const Picture plain = pieceOf(atlas::menuButton(0));
+    const Box inside{2, 2, 128, 28};
+    // Frames 2 to 5 are greyed with no highlight over the disabled button, hovered or clicked.
+    for (int k : {3, 4, 5}) EXPECT_TRUE(reveal(frames[k]) == reveal(frames[2])) << "frame " << k;
+    EXPECT_EQ(changedBox(reveal(frames[2]), plain), inside);
+    // Frame 6, after the tick: enabled, so highlighted, but still greyed.
+    EXPECT_EQ(changedBox(reveal(frames[6]), reveal(frames[5])), inside);
+    EXPECT_EQ(changedBox(reveal(frames[6]), reveal(frames[7])), inside);
+    // Frame 7: highlighted only; frame 8, with the pointer gone: as cut from the sheet.
+    EXPECT_EQ(changedBox(reveal(frames[7]), reveal(frames[8])), inside);
+    EXPECT_EQ(misses(frames[8], plain, 650, 448), 0);
+    EXPECT_TRUE(region(frames[5], 606, 338, 28, 28) == region(frames[4], 606, 338, 28, 28))
+        << "frames 4 and 5 show the box hovered, the tick not yet";
+    EXPECT_GT(misses(frames[6], pieceOf(atlas::rowBox), 606, 338), 0) << "the tick shows";
+
+    // The click in frame 10 revealed; the next frame shows every box clear and the button greyed.
+    ASSERT_TRUE(revealed);
+    EXPECT_TRUE(reveal(afterReveal) == reveal(frames[2]));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(afterReveal, pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
+}
+
+TEST_F(MainTable, AThirdTickIsRefusedAndAnUntickMakesRoomAgain)
+{
+    struct Click {
+        int row;
+        int marks[4];
+    };
+    const Click clicks[] = {
+        {0, {1, 0, 0, 0}}, {1, {1, 1, 0, 0}}, {3, {1, 1, 0, 0}}, {2, {1, 1, 0, 0}},
+        {0, {0, 1, 0, 0}}, {3, {0, 1, 0, 1}}, {3, {0, 1, 0, 0}}, {1, {0, 0, 0, 0}},
+    };
+    const int first = 3, pitch = 2;  // a click every other frame
+    const int count = static_cast<int>(std::size(clicks));
+    for (int c = 0; c < count; ++c) clickAndLeave(first + pitch * c, rowBox(clicks[c].row));
+    std::map<int, std::vector<int>> marksAt;
+    onFrame = [&](int frame) { marksAt[frame] = {rowMarks[0], rowMarks[1], rowMarks[2], rowMarks[3]}; };
+    std::set<int> keep;
+    for (int c = 0; c < count; ++c) keep.insert(first + pitch * c + 1);
+    ASSERT_TRUE(runThrough(first + pitch * count, keep));
+
+    const Picture box = pieceOf(atlas::rowBox);
+    for (int c = 0; c < count; ++c) {
+        SCOPED_TRACE(testing::Message() << "click " << c << " on row box " << clicks[c].row);
+        const int frame = first + pitch * c;
+        EXPECT_EQ(marksAt[frame], std::vector<int>(clicks[c].marks, clicks[c].marks + 4));
+        // The ticks show from the next frame on.
+        for (int i = 0; i < 4; ++i) {
+            const bool ticked = misses(frames[frame + 1], box, 606, 90 + 124 * i) > 0;
+            EXPECT_EQ(ticked, clicks[c].marks[i] == 1) << "box " << i;
+        }
+    }
+}
+
+TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
+{
+    const int held = 4;  // the frame that sees the click while the button is still down
+    constexpr long holdReads = 1000;
+    hoverIn(held - 1, rowBox(1));
+    readAt(held - 1, pressed(rowBox(1)));
+    readAt(held + 1, nowhere);
+    // From the frame's poll on, the button stays down for holdReads mouse reads.
+    long releaseAt = 0, heldReads = 0;
+    size_t logAtPress = 0, logAtRelease = 0;
+    override = [&](const harness::Moment& m, Input& in) {
+        if (m.flips - base != pollOf(held) || logAtRelease > 0) return false;
+        if (releaseAt == 0) {
+            releaseAt = m.mouseReads + holdReads;
+            logAtPress = harness::log().size();
+        }
+        if (m.mouseReads < releaseAt) {
+            ++heldReads;
+            in = pressed(rowBox(1));
+        } else {
+            logAtRelease = harness::log().size();
+            in = rowBox(1);
+        }
+        return true;
+    };
+    std::map<int, int> markAt;
+    onFrame = [&](int frame) { markAt[frame] = rowMarks[1]; };
+    ASSERT_TRUE(runThrough(held + 3, {held - 1, held, held + 1, held + 2}));
+
+    EXPECT_EQ(heldReads, holdReads);
+    EXPECT_EQ(logAtRelease, logAtPress + 1) << "the frame's poll, then no rest and no flip until the release";
+    for (int k = held; k <= held + 3; ++k) EXPECT_EQ(markAt[k], 1) << "frame " << k;
+    auto box = [&](int frame) { return region(frames[frame], 606, 214, 28, 28); };
+    EXPECT_TRUE(box(held) == box(held - 1)) << "hovered, no tick, in the frame of the press";
+    EXPECT_FALSE(box(held + 1) == box(held)) << "the tick shows after the release";
+    EXPECT_GT(misses(frames[held + 2], pieceOf(atlas::rowBox), 606, 214), 0) << "ticked, no longer hovered";
+}
+
+TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
+{
+    clickIn(4, rowBox(1));
+    clickIn(6, rowBox(2));
+    clickIn(9, newDealButton);
+    readAt(9, nowhere);
+    flipsInside(9, sweepFlips);
+    flipsInside(10, dealFlips);
+    Picture sweepFirst;
+    afterFlip = [&](const harness::Moment& m) {
+        if (m.flips - base == pollOf(9) + 1) sweepFirst = harness::capture();
+    };
+    ASSERT_TRUE(runThrough(11, {8, 10, 11}));
+
+    // The sweep's first frame: the row boxes are gone with slot 19, the menu and caption stay.
+    const Picture table = harness::capture(background);
+    ASSERT_EQ(sweepFirst.width, 800);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(sweepFirst.sameRegion(table, 607, 90 + 124 * i, 27, 28)) << i;
+    EXPECT_TRUE(sweepFirst.sameRegion(table, 520, 435, 87, 125)) << "slot 19";
+    EXPECT_TRUE(sweepFirst.sameRegion(frames[8], 650, 448, 136, 35)) << "reveal button";
+    EXPECT_TRUE(sweepFirst.sameRegion(frames[8], 650, 518, 136, 70)) << "settings and exit";
+    EXPECT_TRUE(sweepFirst.sameRegion(frames[8], 0, 0, 800, 50)) << "caption";
+
+    // After the new deal the same two boxes are ticked and the reveal button is enabled.
+    EXPECT_EQ(rowMarks[0], 0);
+    EXPECT_EQ(rowMarks[1], 1);
+    EXPECT_EQ(rowMarks[2], 1);
+    EXPECT_EQ(rowMarks[3], 0);
+    const Picture box = pieceOf(atlas::rowBox);
+    for (int k : {10, 11}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(misses(frames[k], box, 606, 90), 0);
+        EXPECT_GT(misses(frames[k], box, 606, 214), 0);
+        EXPECT_GT(misses(frames[k], box, 606, 338), 0);
+        EXPECT_EQ(misses(frames[k], box, 606, 462), 0);
+        EXPECT_EQ(misses(frames[k], pieceOf(atlas::menuButton(0)), 650, 448), 0) << "not greyed";
+        EXPECT_EQ(misses(frames[k], harness::capture(cardFaces[slotCard[19]]), 520, 435), 0);
+    }
+    EXPECT_EQ(pollsAt[11] - pollsAt[10], 1);
+}
+
+TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButton)
+{
+    struct Hover {
+        int frame;
+        Input where;
+        int against;  // the frame without the highlight
+        Box highlight;
+    };
+    const Hover hovers[] = {
+        {4, newDealButton, 3, {652, 484, 128, 28}},
+        {5, settingsButton, 3, {652, 518, 128, 28}},
+        {6, exitButton, 3, {652, 552, 128, 28}},  // the exit button's top row is 553
+        {7, rowBox(0), 3, {609, 93, 21, 21}},
+        {8, rowBox(1), 3, {609, 217, 21, 21}},
+        {9, rowBox(2), 3, {609, 341, 21, 21}},
+        {10, rowBox(3), 3, {609, 465, 21, 21}},
+        {11, revealButton, 3, {}},  // disabled: no highlight
+        {17, revealButton, 16, {652, 450, 128, 28}},
+        {18, rowBox(0), 16, {609, 93, 21, 21}},  // over a tick
+    };
+    std::set<int> keep{3, 16};
+    for (const Hover& h : hovers) {
+        hoverIn(h.frame, h.where);
+        keep.insert(h.frame);
+    }
+    clickIn(14, rowBox(0));
+    readAt(15, nowhere);
+    ASSERT_TRUE(runThrough(18, keep));
+    ASSERT_EQ(rowMarks[0], 1);
+    for (const Hover& h : hovers) {
+        EXPECT_EQ(changedBox(frames[h.frame], frames[h.against]), h.highlight) << "frame " << h.frame;
+    }
+}
+
+TEST_F(MainTable, AThousandFramesOfHoveringOverAControlLeaveTheSamePictureAsOne)
+{
+    constexpr int length = 1000;
+    struct Phase {
+        const char* control;
+        int first;
+        Input where;
+    };
+    // The disabled reveal button under its grey patch, the exit button whose highlight lies on
+    // the settings button's last row, a ticked row box, the enabled reveal button.
+    const Phase phases[] = {
+        {"reveal, disabled", 3, revealButton},
+        {"exit", 3 + length, exitButton},
+        {"row box 1, ticked", 6 + 2 * length, rowBox(0)},
+        {"reveal, enabled", 6 + 3 * length, revealButton},
+    };
+    std::set<int> keep;
+    for (const Phase& p : phases) {
+        hoverIn(p.first, p.where);
+        keep.insert(p.first);
+        keep.insert(p.first + length - 1);
+    }
+    clickIn(4 + 2 * length, rowBox(0));  // frame 5 + 2 length still shows the grey
+    const int last = phases[3].first + length - 1;
+    ASSERT_TRUE(runThrough(last, keep));
+    ASSERT_EQ(rowMarks[0], 1);
+    for (const Phase& p : phases) {
+        const Picture& one = frames[p.first];
+        const Picture& many = frames[p.first + length - 1];
+        EXPECT_TRUE(one == many) << p.control << ": " << one.differences(many, 0, 0, 800, 600) << " pixels differ";
+    }
+    EXPECT_EQ(changedBox(frames[phases[1].first], frames[phases[0].first]), menuHighlight(HOT_MENU_EXIT));
+    EXPECT_EQ(changedBox(frames[phases[3].first], frames[phases[2].first + length - 1]),
+              (Box{609, 93, 171, 385}))
+        << "the row highlight goes, the reveal highlight comes";
+}
+
+// Each way out ends the process's window, so each runs in a test of its own.
+struct WayOut {
+    const char* name;
+    void (*arrange)(class MainTableWayOut&);
+    long flips;   // in all, the fade's included
+    long polls;   // 0: not counted
+    int leading;  // records before the fade: none (-1), or the kind of the last one
+};
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
+class MainTableWayOut : public MainTable, public testing::WithParamInterface<WayOut> {
+public:
+    using MainTable::clickIn;
+    using MainTable::dealingWaitInput;
+    using MainTable::readAt;
+};
+
+TEST_P(MainTableWayOut, EndsThroughTheClosingFade)
+{
+    GetParam().arrange(*this);
+    runMainTableScreen();
+    EXPECT_EQ(display, nullptr);
+    EXPECT_EQ(harness::moment().flips - base, GetParam().flips);
+    if (GetParam().polls > 0) {
+        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), static_cast<size_t>(GetParam().polls));
+    }
+    // The fade: thirty steps, each resting 0.03 s before it flips, and nothing after them.
+    const auto& log = harness::log();
+    ASSERT_GE(log.size(), 60u);
+    for (size_t i = log.size() - 60; i < log.size(); i += 2) {
+        EXPECT_EQ(log[i].kind, Event::Rest);
+        EXPECT_DOUBLE_EQ(log[i].seconds, 0.03);
+        EXPECT_EQ(log[i + 1].kind, Event::Flip);
+    }
+    if (GetParam().leading < 0) {
+        EXPECT_EQ(log.size(), 60u);
+    } else {
+        ASSERT_GT(log.size(), 60u);
+        EXPECT_EQ(static_cast<int>(log[log.size() - 61].kind), GetParam().leading);
+    }
+}
+
+void escapeLeftByTheTitle(MainTableWayOut&)
+{
+    harness::hold(escapeKey);
+    pollInput();
+    harness::clearLog();
+}
+void escapeInTheDealingWait(MainTableWayOut& run) { run.dealingWaitInput = escapeKey; }
+void escapeInAnIdleFrame(MainTableWayOut& run) { run.readAt(3, escapeKey); }
+void clickOnExit(MainTableWayOut& run) { run.clickIn(3, exitButton); }
+
+// An Escape ends the game after a frame that flipped and rested; the exit button right after
+// its frame's poll.
+constexpr int rested = static_cast<int>(Event::Rest);
+constexpr int polled = static_cast<int>(Event::Poll);
+
+std::string wayName(const testing::TestParamInfo<WayOut>& way) { return way.param.name; }
+
+// Escape during the dealing wait ends the wait; the deal goes on to the grid without a poll,
+// the frame ends with its controls and flip, and the next frame's Escape test ends the game.
+INSTANTIATE_TEST_SUITE_P(Ways, MainTableWayOut,
+                         testing::Values(WayOut{"EscapeLeftDownByTheTitleScreen", escapeLeftByTheTitle, fadeFlips, 0, -1},
+                                         WayOut{"EscapeDuringTheDealingWait", escapeInTheDealingWait,
+                                                dealFlips + 1 + fadeFlips, 2, rested},
+                                         WayOut{"EscapeInAnIdleFrame", escapeInAnIdleFrame, dealFlips + 3 + fadeFlips, 0,
+                                                rested},
+                                         WayOut{"ExitButtonWithoutFlippingItsFrame", clickOnExit,
+                                                dealFlips + 2 + fadeFlips, 0, polled}),
+                         wayName);
