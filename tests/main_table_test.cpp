@@ -466,6 +466,8 @@ TEST_F(MainTable, AThousandFramesOfHoveringOverAControlLeaveTheSamePictureAsOne)
         << "the row highlight goes, the reveal highlight comes";
 }
 
+namespace {
+
 // Each way out ends the process's window, so each runs in a test of its own.
 struct WayOut {
     const char* name;
@@ -482,6 +484,8 @@ public:
     using MainTable::dealingWaitInput;
     using MainTable::readAt;
 };
+
+}  // namespace
 
 TEST_P(MainTableWayOut, EndsThroughTheClosingFade)
 {
@@ -508,6 +512,8 @@ TEST_P(MainTableWayOut, EndsThroughTheClosingFade)
     }
 }
 
+namespace {
+
 void escapeLeftByTheTitle(MainTableWayOut&)
 {
     harness::hold(escapeKey);
@@ -527,12 +533,12 @@ std::string wayName(const testing::TestParamInfo<WayOut>& way) { return way.para
 
 // Escape during the dealing wait ends the wait; the deal goes on to the grid without a poll,
 // the frame ends with its controls and flip, and the next frame's Escape test ends the game.
-INSTANTIATE_TEST_SUITE_P(Ways, MainTableWayOut,
-                         testing::Values(WayOut{"EscapeLeftDownByTheTitleScreen", escapeLeftByTheTitle, fadeFlips, 0, -1},
-                                         WayOut{"EscapeDuringTheDealingWait", escapeInTheDealingWait,
-                                                dealFlips + 1 + fadeFlips, 2, rested},
-                                         WayOut{"EscapeInAnIdleFrame", escapeInAnIdleFrame, dealFlips + 3 + fadeFlips, 0,
-                                                rested},
-                                         WayOut{"ExitButtonWithoutFlippingItsFrame", clickOnExit,
-                                                dealFlips + 2 + fadeFlips, 0, polled}),
-                         wayName);
+const WayOut waysOut[] = {
+    {"EscapeLeftDownByTheTitleScreen", escapeLeftByTheTitle, fadeFlips, 0, -1},
+    {"EscapeDuringTheDealingWait", escapeInTheDealingWait, dealFlips + 1 + fadeFlips, 2, rested},
+    {"EscapeInAnIdleFrame", escapeInAnIdleFrame, dealFlips + 3 + fadeFlips, 0, rested},
+    {"ExitButtonWithoutFlippingItsFrame", clickOnExit, dealFlips + 2 + fadeFlips, 0, polled},
+};
+INSTANTIATE_TEST_SUITE_P(Ways, MainTableWayOut, testing::ValuesIn(waysOut), wayName);
+
+}  // namespace
