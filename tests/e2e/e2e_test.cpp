@@ -1,0 +1,437 @@
+// The built game as a person plays it: started in its data directory on an X server of its
+// own, driven by real mouse and key presses, judged from screenshots of its window. A whole
+// trick recognised card by card, the settings reaching the next deal, every way out, and a run
+// whose sound device cannot be opened.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "e2e/x_session.h"
+#include "gfx/atlas.h"
+#include "input/input.h"
+
+namespace fs = std::filesystem;
+using e2e::GameProcess;
+using e2e::Image;
+
+namespace {
+
+constexpr int continueX = 650;  // the dealing and reveal continue buttons
+constexpr int continueY = 515;
+constexpr int menuX = 650;
+constexpr int menuTop = 448;
+constexpr int menuPitch = 35;
+constexpr int closeButtonX = 315;
+constexpr int closeButtonY = 350;
+constexpr int exitButton = 3;
+constexpr int newDealButton = 1;
+constexpr int revealButton = 0;
+
+// Dimmed cards keep 156/255 of their brightness over the 82 x 120 of the face.
+constexpr int dimmedShare = 156;
+
+// How long the game may take for each stretch, with room for a loaded machine.
+constexpr double windowTimeout = 15.0;
+constexpr double titleTimeout = 15.0;
+constexpr double dealTimeout = 40.0;
+constexpr double screenTimeout = 15.0;
+
+const e2e::Sheet& sheet()
+{
+    static const e2e::Sheet loaded(std::string(GAME_DATA_DIR) + "/grafika1.png");
+    return loaded;
+}
+
+int middleX(int id)
+{
+    for (const HotRect& r : hotRects) {
+        if (r.id == id) return (r.left + r.right) / 2;
+    }
+    return -1;
+}
+int middleY(int id)
+{
+    for (const HotRect& r : hotRects) {
+        if (r.id == id) return (r.top + r.bottom) / 2;
+    }
+    return -1;
+}
+
+bool dealingWait(const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::continueDealing, continueX, continueY); }
+bool revealWait(const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::continueReveal, continueX, continueY); }
+bool settingsOpen(const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::closeButton, closeButtonX, closeButtonY); }
+bool menuButtonShown(const Image& shot, int i)
+{
+    return e2e::showsPiece(shot, sheet(), atlas::menuButton(i), menuX, menuTop + menuPitch * i);
+}
+// The main table at rest: its menu drawn and the grid complete down to the last slot.
+bool tableIdle(const Image& shot)
+{
+    return menuButtonShown(shot, exitButton) && menuButtonShown(shot, newDealButton) &&
+           e2e::faceAt(shot, sheet(), e2e::gridSlotX(19), e2e::gridSlotY(19)) >= 0;
+}
+
+// Is the card bitmap of this face opaque at (x, y)? It is the card base with the face over
+// its top-left corner; at the soft edges the picture beneath shows through.
+bool cardOpaqueAt(int face, int x, int y)
+{
+    const SheetPiece f = atlas::cardFaceOf(face);
+    const bool faceOpaque = x < atlas::faceWidth && y < atlas::faceHeight && sheet().at(f.x + x, f.y + y)[3] == 255;
+    return faceOpaque || sheet().at(atlas::cardBase.x + x, atlas::cardBase.y + y)[3] == 255;
+}
+
+// How a card slot of the reveal screen compares with the same slot before it: the card
+// unchanged wherever it is opaque (bright), or its face area at 156/255 and its 5-pixel border
+// unchanged (dimmed).
+enum class Look { Bright, Dimmed, Other };
+Look lookOf(const Image& before, const Image& shown, int slot, int face, int* strayPixels)
+{
+    const int x0 = e2e::gridSlotX(slot), y0 = e2e::gridSlotY(slot);
+    int notBright = 0, notDimmed = 0;
+    auto near = [](int a, int b) { return std::abs(a - b) <= e2e::pixelTolerance; };
+    auto dim = [](int v) { return (v * dimmedShare + 127) / 255; };
+    for (int y = 0; y < atlas::cardHeight; ++y) {
+        for (int x = 0; x < atlas::cardWidth; ++x) {
+            const e2e::Rgb was = before.at(x0 + x, y0 + y), is = shown.at(x0 + x, y0 + y);
+            const bool inFace = x < atlas::faceWidth && y < atlas::faceHeight;
+            const bool same = near(is.r, was.r) && near(is.g, was.g) && near(is.b, was.b);
+            const bool dimmed = near(is.r, dim(was.r)) && near(is.g, dim(was.g)) && near(is.b, dim(was.b));
+            if (cardOpaqueAt(face, x, y) && !same) ++notBright;
+            if (!(inFace ? dimmed : same)) ++notDimmed;
+        }
+    }
+    if (notBright == 0) return Look::Bright;
+    if (notDimmed == 0) return Look::Dimmed;
+    *strayPixels = std::min(notBright, notDimmed);
+    return Look::Other;
+}
+
+class EndToEnd : public testing::Test {
+protected:
+    void start(const std::string& workingDirectory = GAME_DATA_DIR,
+               const std::vector<std::string>& environment = {})
+    {
+        game = std::make_unique<GameProcess>(server, GAME_EXECUTABLE, workingDirectory, environment);
+        ASSERT_TRUE(game->findWindow(windowTimeout)) << "no game window\n" << game->output();
+        std::printf("window 0x%lx at (%d, %d) on %s\n", game->window(), game->originX(), game->originY(),
+                    server.name().c_str());
+    }
+
+    void TearDown() override
+    {
+        if (game && !game->exited()) std::printf("game output:\n%s\n", game->output().c_str());
+    }
+
+    Image waitFor(bool (*condition)(const Image&), double timeout, const char* what)
+    {
+        Image shot = game->waitFor(condition, timeout);
+        EXPECT_FALSE(shot.empty()) << "never saw: " << what << "\n" << game->output();
+        return shot;
+    }
+
+    // The title screen waits (nothing changes on the window) once it has faded in.
+    Image titleShown()
+    {
+        Image shot = game->waitForSteadyPicture(0.25, titleTimeout);
+        EXPECT_FALSE(shot.empty()) << "the title never held still";
+        return shot;
+    }
+
+    void click(int id) { game->click(middleX(id), middleY(id)); }
+
+    Image throughTitleToDeal()
+    {
+        titleShown();
+        game->click(400, 300);
+        return waitFor(dealingWait, dealTimeout, "the dealing wait's continue button");
+    }
+
+    Image throughDealToTable()
+    {
+        click(HOT_DEAL_OK);
+        return waitFor(tableIdle, dealTimeout, "the grid with the main menu");
+    }
+
+    // Ticks the boxes of the given rows and presses the reveal button once it looks enabled
+    // (it stays greyed for a frame after a tick).
+    Image reveal(const std::set<int>& rows)
+    {
+        for (int row : rows) click(HOT_ROW_1 + row);
+        waitFor([](const Image& shot) { return menuButtonShown(shot, revealButton); }, screenTimeout,
+                "the reveal button enabled");
+        click(HOT_MENU_REVEAL);
+        return waitFor(revealWait, screenTimeout, "the reveal screen's continue button");
+    }
+
+    void playWholeTrick();
+
+    e2e::XServer server;
+    std::unique_ptr<GameProcess> game;
+};
+
+// The dealt cards as recognised, every one of them, all different.
+std::vector<int> dealtFaces(const Image& shot)
+{
+    std::vector<int> faces;
+    const std::vector<e2e::DealtCard> cards = e2e::recogniseDeal(shot, sheet());
+    for (size_t k = 0; k < cards.size(); ++k) {
+        EXPECT_GE(cards[k].face, 0) << "dealt card " << k << ": " << cards[k].candidates << " faces fit";
+        faces.push_back(cards[k].face);
+    }
+    EXPECT_EQ(std::set<int>(faces.begin(), faces.end()).size(), 20u) << "twenty different cards";
+    return faces;
+}
+
+}  // namespace
+
+// A whole trick: memorise pairs from the dealt table, find them in the grid, tick their rows,
+// reveal, and see exactly those two cards bright; once for a pair within one row and once for
+// a pair over two rows. Leaves through the exit button.
+void EndToEnd::playWholeTrick()
+{
+    GameProcess& running = *game;
+    const auto start = e2e::Clock::now();
+    const Image dealt = throughTitleToDeal();
+    ASSERT_FALSE(dealt.empty());
+    const std::vector<int> faces = dealtFaces(dealt);
+    ASSERT_FALSE(testing::Test::HasFailure());
+    for (int face : faces) EXPECT_LT(face, 32) << "the first deal comes from the 32-card deck";
+    std::printf("dealt after %.1f s:", e2e::secondsSince(start));
+    for (int face : faces) std::printf(" %d", face);
+    std::printf("\n");
+
+    Image table = throughDealToTable();
+    ASSERT_FALSE(table.empty());
+    const std::vector<int> grid = e2e::recogniseGrid(table, sheet());
+    EXPECT_EQ(std::set<int>(grid.begin(), grid.end()), std::set<int>(faces.begin(), faces.end()))
+        << "the grid holds the dealt cards";
+    ASSERT_FALSE(testing::Test::HasFailure());
+
+    // Pair p's two slots, and one pair of each kind.
+    auto slotOf = [&](int face) { return static_cast<int>(std::find(grid.begin(), grid.end(), face) - grid.begin()); };
+    int oneRowPair = -1, twoRowPair = -1;
+    for (int p = 0; p < 10; ++p) {
+        const bool sameRow = slotOf(faces[2 * p]) / 5 == slotOf(faces[2 * p + 1]) / 5;
+        if (sameRow && oneRowPair < 0) oneRowPair = p;
+        if (!sameRow && twoRowPair < 0) twoRowPair = p;
+    }
+    ASSERT_GE(oneRowPair, 0) << "four pairs lie within one row";
+    ASSERT_GE(twoRowPair, 0) << "six pairs lie over two rows";
+
+    for (int p : {oneRowPair, twoRowPair}) {
+        const int a = slotOf(faces[2 * p]), b = slotOf(faces[2 * p + 1]);
+        SCOPED_TRACE("pair " + std::to_string(p) + " in slots " + std::to_string(a) + " and " + std::to_string(b));
+        const Image before = running.waitFor(tableIdle, screenTimeout);
+        ASSERT_FALSE(before.empty());
+        const auto revealStart = e2e::Clock::now();
+        const Image shown = reveal({a / 5, b / 5});
+        ASSERT_FALSE(shown.empty());
+        std::printf("pair %d (slots %d, %d) revealed after %.1f s\n", p, a, b, e2e::secondsSince(revealStart));
+        for (int s = 0; s < 20; ++s) {
+            int stray = 0;
+            const Look look = lookOf(before, shown, s, grid[static_cast<size_t>(s)], &stray);
+            if (s == a || s == b) {
+                EXPECT_EQ(look, Look::Bright) << "slot " << s << " should be bright; " << stray << " pixels off";
+            } else {
+                EXPECT_EQ(look, Look::Dimmed) << "slot " << s << " should be dimmed; " << stray << " pixels off";
+            }
+        }
+        // Continue: the grid comes back bright and whole.
+        running.click(middleX(HOT_REVEAL_OK), middleY(HOT_REVEAL_OK));
+        table = running.waitFor(tableIdle, screenTimeout);
+        ASSERT_FALSE(table.empty()) << "the table after the reveal";
+        EXPECT_EQ(e2e::recogniseGrid(table, sheet()), grid);
+    }
+
+    running.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT));
+    EXPECT_EQ(running.waitForExit(10.0), 0) << running.output();
+    std::printf("whole trick in %.1f s\n", e2e::secondsSince(start));
+}
+
+TEST_F(EndToEnd, WholeTrickShowsTheMemorisedPairForOneRowAndForTwoRows)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    playWholeTrick();
+}
+
+// Audio forced unavailable through the library's configuration file in the working directory
+// (an ALSA device that does not exist): the game plays silent and the trick still works.
+TEST_F(EndToEnd, WithoutASoundDeviceTheTrickPlaysSilentAndEndsCleanly)
+{
+    const fs::path directory = fs::temp_directory_path() / ("magiczne-pary-silent-" + std::to_string(getpid()));
+    fs::remove_all(directory);
+    fs::create_directories(directory);
+    for (const char* name : {"grafika1.png", "arialbd.ttf", "ss1.wav", "ss2.wav", "snd1.wav"}) {
+        fs::copy_file(fs::path(GAME_DATA_DIR) / name, directory / name);
+    }
+    std::ofstream(directory / "allegro5.cfg") << "[audio]\ndriver = alsa\n[alsa]\ndevice = magiczne-pary-no-such-device\n";
+    start(directory.string());
+    if (!HasFatalFailure()) {
+        playWholeTrick();
+    }
+    fs::remove_all(directory);
+}
+
+TEST_F(EndToEnd, DeckSizeAndAnimationsChosenInTheSettingsTakeEffectAtTheNextDeal)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(throughTitleToDeal().empty());
+    ASSERT_FALSE(throughDealToTable().empty());
+
+    // A deal timed from the new-deal click to the dealing wait's continue button.
+    auto timedDeal = [this](double* seconds) {
+        const auto start = e2e::Clock::now();
+        click(HOT_MENU_NEW_DEAL);
+        Image dealt = waitFor(dealingWait, dealTimeout, "the dealing wait after a new deal");
+        *seconds = e2e::secondsSince(start);
+        return dealt;
+    };
+    auto changeSettings = [this](const std::vector<int>& items) {
+        click(HOT_MENU_SETTINGS);
+        ASSERT_FALSE(waitFor(settingsOpen, screenTimeout, "the settings panel").empty());
+        for (int id : items) click(id);
+        click(HOT_SETTINGS_OK);
+        ASSERT_FALSE(waitFor(tableIdle, screenTimeout, "the table after the settings").empty());
+    };
+
+    changeSettings({HOT_DECK_24});
+    ASSERT_FALSE(HasFatalFailure());
+    double withAnimations = 0;
+    const Image dealt24 = timedDeal(&withAnimations);
+    ASSERT_FALSE(dealt24.empty());
+    for (int face : dealtFaces(dealt24)) EXPECT_LT(face, 24) << "a 24-card deck has only the faces of columns 0-5";
+    ASSERT_FALSE(throughDealToTable().empty());
+
+    changeSettings({HOT_ANIMATIONS});
+    ASSERT_FALSE(HasFatalFailure());
+    double withoutAnimations = 0;
+    const Image dealtQuick = timedDeal(&withoutAnimations);
+    ASSERT_FALSE(dealtQuick.empty());
+    for (int face : dealtFaces(dealtQuick)) EXPECT_LT(face, 24) << "the deck size stays chosen";
+
+    // The sweep (1 s) runs either way; the flights add about 2.1 s of rests to the ~2.6 s left,
+    // so without them the stretch takes a little over half as long.
+    std::printf("new deal to the continue button: %.2f s with animations, %.2f s without\n", withAnimations,
+                withoutAnimations);
+    EXPECT_LT(withoutAnimations, 0.75 * withAnimations);
+
+    ASSERT_FALSE(throughDealToTable().empty());
+    click(HOT_MENU_EXIT);
+    EXPECT_EQ(game->waitForExit(10.0), 0) << game->output();
+}
+
+// ---- Every way out ----
+
+namespace {
+
+struct WayOut {
+    const char* name;
+    std::function<Image(EndToEnd&)> reach;      // gets the game there; the picture it shows
+    std::function<void(GameProcess&, const Image&)> leave;  // the player's way out, from that picture
+    double limitSeconds;                        // from the way out to the end of the process
+};
+
+// The fixture's helpers, open to the table of cases.
+class Leaving : public EndToEnd, public testing::WithParamInterface<WayOut> {
+public:
+    Image titleAtRest() { return titleShown(); }
+    Image dealingWaitShown() { return throughTitleToDeal(); }
+    Image tableShown()
+    {
+        if (throughTitleToDeal().empty()) return {};
+        return throughDealToTable();
+    }
+    Image settingsShown()
+    {
+        if (tableShown().empty()) return {};
+        click(HOT_MENU_SETTINGS);
+        return waitFor(settingsOpen, screenTimeout, "the settings panel");
+    }
+    Image revealShown()
+    {
+        if (tableShown().empty()) return {};
+        return reveal({0});
+    }
+};
+
+// Escape is held until the screen answers it: the loops see the key only at their polls, and a
+// screen that draws slowly polls seldom.
+constexpr double escapeHoldLimit = 10.0;
+auto escapeUntil(bool (*answered)(const Image& before, const Image& now))
+{
+    return [answered](GameProcess& game, const Image& before) {
+        EXPECT_TRUE(game.holdKeyUntil("Escape", [&](const Image& now) { return answered(before, now); },
+                                      escapeHoldLimit))
+            << "the screen never answered Escape";
+    };
+}
+bool darker(const Image& before, const Image& now) { return now.meanBrightness() < 0.9 * before.meanBrightness(); }
+bool dealingWaitOver(const Image&, const Image& now) { return !dealingWait(now); }
+bool panelClosed(const Image&, const Image& now) { return !settingsOpen(now); }
+bool revealOver(const Image&, const Image& now) { return !revealWait(now); }
+
+const WayOut waysOut[] = {
+    {"EscapeOnTheTitle", [](EndToEnd& t) { return static_cast<Leaving&>(t).titleAtRest(); }, escapeUntil(darker), 6.0},
+    // The deal sequence still gathers, returns and lays out the grid before the table ends it.
+    {"EscapeInTheDealingWait", [](EndToEnd& t) { return static_cast<Leaving&>(t).dealingWaitShown(); },
+     escapeUntil(dealingWaitOver), 20.0},
+    {"EscapeOnTheSettingsPanel", [](EndToEnd& t) { return static_cast<Leaving&>(t).settingsShown(); },
+     escapeUntil(panelClosed), 5.0},
+    {"EscapeOnTheRevealScreen", [](EndToEnd& t) { return static_cast<Leaving&>(t).revealShown(); },
+     escapeUntil(revealOver), 5.0},
+    {"ExitButton", [](EndToEnd& t) { return static_cast<Leaving&>(t).tableShown(); },
+     [](GameProcess& g, const Image&) { g.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT)); }, 5.0},
+    {"WindowCloseBox", [](EndToEnd& t) { return static_cast<Leaving&>(t).tableShown(); },
+     [](GameProcess& g, const Image&) { g.sendCloseRequest(); }, 5.0},
+};
+
+}  // namespace
+
+TEST_P(Leaving, EndsWithStatusZeroAfterTheClosingFade)
+{
+    const WayOut& way = GetParam();
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Image before = way.reach(*this);
+    ASSERT_FALSE(before.empty());
+    const double brightness = before.meanBrightness();
+
+    const auto start = e2e::Clock::now();
+    way.leave(*game, before);
+    // Watch the window until it goes: it must pass through partial darkness to nearly black.
+    double darkest = 1.0;
+    bool partlyDark = false;
+    int pictures = 0;
+    while (game->running() && e2e::secondsSince(start) < way.limitSeconds + 5.0) {
+        const Image shot = game->screenshot();
+        if (shot.empty()) continue;
+        const double share = shot.meanBrightness() / brightness;
+        darkest = std::min(darkest, share);
+        partlyDark = partlyDark || (share > 0.05 && share < 0.9);
+        ++pictures;
+    }
+    const std::optional<int> status = game->waitForExit(way.limitSeconds + 5.0);
+    const double seconds = e2e::secondsSince(start);
+    std::printf("%s: exit status %d after %.2f s; %d pictures, darkest %.4f of the brightness before\n", way.name,
+                status ? *status : -1, seconds, pictures, darkest);
+
+    EXPECT_EQ(status, 0) << game->output();
+    EXPECT_LT(seconds, way.limitSeconds) << game->output();
+    EXPECT_TRUE(partlyDark) << "no picture caught the window darkening";
+    EXPECT_LT(darkest, 0.05) << "the window never went dark before it closed";
+    EXPECT_EQ(e2e::childProcesses(), std::vector<pid_t>{server.pid()}) << "only the X server is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, Leaving, testing::ValuesIn(waysOut),
+                         [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });

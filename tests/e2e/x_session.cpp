@@ -1,0 +1,537 @@
+// The X server, the game process, xdotool input, window screenshots and card recognition
+// behind the end-to-end tests and the benchmark driver.
+#include "e2e/x_session.h"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+// The window's position on the screen: a dealt or grid card never overlaps these.
+constexpr int windowWidth = 800;
+constexpr int windowHeight = 600;
+// Where the pointer rests between actions: the window's top-right margin, off every control.
+constexpr int restX = 795;
+constexpr int restY = 5;
+
+int lastXError = 0;
+int recordXError(Display*, XErrorEvent* event)
+{
+    lastXError = event->error_code;
+    return 0;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string runCommand(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+// A face's opaque pixels, in an order that spreads the first ones over the whole face so a
+// wrong face or place is usually rejected after a few comparisons.
+struct FacePixel {
+    std::uint8_t x, y, r, g, b;
+};
+using FaceList = std::vector<FacePixel>;
+
+std::map<const Sheet*, std::vector<FaceList>>& faceCache()
+{
+    static std::map<const Sheet*, std::vector<FaceList>> cache;
+    return cache;
+}
+
+const std::vector<FaceList>& facesOf(const Sheet& sheet)
+{
+    auto found = faceCache().find(&sheet);
+    if (found != faceCache().end()) return found->second;
+    std::vector<FaceList> faces(atlas::cardCount);
+    for (int k = 0; k < atlas::cardCount; ++k) {
+        const SheetPiece piece = atlas::cardFaceOf(k);
+        FaceList all;
+        for (int y = 0; y < piece.h; ++y) {
+            for (int x = 0; x < piece.w; ++x) {
+                const std::uint8_t* p = sheet.at(piece.x + x, piece.y + y);
+                if (p[3] == 255) {
+                    all.push_back({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), p[0], p[1], p[2]});
+                }
+            }
+        }
+        constexpr size_t stride = 97;  // prime to the face's size: a scatter, then the rest
+        FaceList& ordered = faces[static_cast<size_t>(k)];
+        for (size_t start = 0; start < stride; ++start) {
+            for (size_t i = start; i < all.size(); i += stride) ordered.push_back(all[i]);
+        }
+    }
+    return faceCache().emplace(&sheet, std::move(faces)).first->second;
+}
+
+bool nearly(int a, int b) { return std::abs(a - b) <= pixelTolerance; }
+
+bool faceMatches(const FaceList& face, const Image& shot, int x, int y, int visibleWidth)
+{
+    if (x < 0 || y < 0 || x + atlas::faceWidth > shot.width || y + atlas::faceHeight > shot.height) return false;
+    for (const FacePixel& p : face) {
+        if (p.x >= visibleWidth) continue;
+        const Rgb shown = shot.at(x + p.x, y + p.y);
+        if (!nearly(shown.r, p.r) || !nearly(shown.g, p.g) || !nearly(shown.b, p.b)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+double Image::meanBrightness() const
+{
+    double sum = 0;
+    for (std::uint8_t v : rgb) sum += v;
+    return rgb.empty() ? 0.0 : sum / static_cast<double>(rgb.size());
+}
+
+Sheet::Sheet(const std::string& path)
+{
+    if (!al_is_system_installed()) al_install_system(ALLEGRO_VERSION_INT, nullptr);
+    al_init_image_addon();
+    const int flags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bitmap = al_load_bitmap(path.c_str());
+    al_set_new_bitmap_flags(flags);
+    if (bitmap == nullptr) throw std::runtime_error("cannot load the sheet " + path);
+    w = al_get_bitmap_width(bitmap);
+    h = al_get_bitmap_height(bitmap);
+    rgba.resize(static_cast<size_t>(4 * w * h));
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(&rgba[static_cast<size_t>(4 * w * y)], static_cast<const char*>(region->data) + y * region->pitch,
+                    static_cast<size_t>(4 * w));
+    }
+    al_unlock_bitmap(bitmap);
+    al_destroy_bitmap(bitmap);
+}
+
+bool showsPiece(const Image& shot, const Sheet& sheet, SheetPiece piece, int x, int y)
+{
+    if (shot.empty() || x < 0 || y < 0 || x + piece.w > shot.width || y + piece.h > shot.height) return false;
+    int compared = 0;
+    for (int j = 0; j < piece.h; ++j) {
+        for (int i = 0; i < piece.w; ++i) {
+            const std::uint8_t* p = sheet.at(piece.x + i, piece.y + j);
+            if (p[3] != 255) continue;
+            const Rgb shown = shot.at(x + i, y + j);
+            if (!nearly(shown.r, p[0]) || !nearly(shown.g, p[1]) || !nearly(shown.b, p[2])) return false;
+            ++compared;
+        }
+    }
+    return compared > piece.w * piece.h / 2;
+}
+
+int faceAt(const Image& shot, const Sheet& sheet, int x, int y, int visibleWidth)
+{
+    const std::vector<FaceList>& faces = facesOf(sheet);
+    int found = -1;
+    for (int k = 0; k < atlas::cardCount; ++k) {
+        if (!faceMatches(faces[static_cast<size_t>(k)], shot, x, y, visibleWidth)) continue;
+        if (found >= 0) return -1;  // two faces fit: not recognised
+        found = k;
+    }
+    return found;
+}
+
+std::vector<DealtCard> recogniseDeal(const Image& shot, const Sheet& sheet)
+{
+    const std::vector<FaceList>& faces = facesOf(sheet);
+    std::vector<DealtCard> cards(20);
+    for (int k = 0; k < 20; ++k) {
+        const int r = k / 10, q = (k % 10) / 2, m = k % 2;
+        const int baseX = 50 + 145 * q + 30 * m, baseY = 100 + 170 * r;
+        const int visibleWidth = m == 0 ? 21 : atlas::faceWidth;
+        std::set<int> matched;
+        DealtCard& card = cards[static_cast<size_t>(k)];
+        for (int dy = 0; dy < 20; ++dy) {
+            for (int dx = 0; dx < 10; ++dx) {
+                for (int face = 0; face < atlas::cardCount; ++face) {
+                    if (!faceMatches(faces[static_cast<size_t>(face)], shot, baseX + dx, baseY - dy, visibleWidth)) {
+                        continue;
+                    }
+                    if (matched.insert(face).second && matched.size() == 1) {
+                        card.face = face;
+                        card.x = baseX + dx;
+                        card.y = baseY - dy;
+                    }
+                }
+            }
+        }
+        card.candidates = static_cast<int>(matched.size());
+        if (matched.size() != 1) card.face = -1;
+    }
+    return cards;
+}
+
+int gridSlotX(int slot) { return 160 + 90 * (slot % 5); }
+int gridSlotY(int slot) { return 60 + 125 * (slot / 5); }
+
+std::vector<int> recogniseGrid(const Image& shot, const Sheet& sheet)
+{
+    std::vector<int> slots(20);
+    for (int s = 0; s < 20; ++s) slots[static_cast<size_t>(s)] = faceAt(shot, sheet, gridSlotX(s), gridSlotY(s));
+    return slots;
+}
+
+// ---- The X server ----
+
+XServer::XServer()
+{
+    int ready[2];
+    if (pipe(ready) != 0) throw std::runtime_error("pipe");
+    serverPid = fork();
+    if (serverPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        close(ready[0]);
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-br",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd waitFor{ready[0], POLLIN, 0};
+    const auto start = Clock::now();
+    while (secondsSince(start) < 20.0 && number.find('\n') == std::string::npos) {
+        if (poll(&waitFor, 1, 200) <= 0) continue;
+        char c;
+        if (read(ready[0], &c, 1) != 1) break;
+        number += c;
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        kill(serverPid, SIGKILL);
+        waitpid(serverPid, nullptr, 0);
+        throw std::runtime_error("Xvfb did not start");
+    }
+    displayName = ":" + number.substr(0, number.find('\n'));
+    XSetErrorHandler(recordXError);
+    connectionHandle = XOpenDisplay(displayName.c_str());
+    if (connectionHandle == nullptr) throw std::runtime_error("cannot connect to " + displayName);
+}
+
+XServer::~XServer()
+{
+    if (connectionHandle != nullptr) XCloseDisplay(connectionHandle);
+    kill(serverPid, SIGTERM);
+    const auto start = Clock::now();
+    while (waitpid(serverPid, nullptr, WNOHANG) == 0) {
+        if (secondsSince(start) > 5.0) {
+            kill(serverPid, SIGKILL);
+            waitpid(serverPid, nullptr, 0);
+            break;
+        }
+        pause(0.01);
+    }
+}
+
+std::string XServer::xdotool(const std::string& arguments) const
+{
+    return runCommand("DISPLAY=" + displayName + " xdotool " + arguments + " 2>/dev/null");
+}
+
+// ---- The game ----
+
+GameProcess::GameProcess(const XServer& xserver, const std::string& executable, const std::string& workingDirectory,
+                         const std::vector<std::string>& extraEnvironment)
+    : server(xserver)
+{
+    char path[] = "/tmp/magiczne-pary-e2e-XXXXXX";
+    const int logFd = mkstemp(path);
+    if (logFd < 0) throw std::runtime_error("mkstemp");
+    logPath = path;
+    started = Clock::now();
+    processPid = fork();
+    if (processPid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (chdir(workingDirectory.c_str()) != 0) _exit(126);
+        setenv("DISPLAY", server.name().c_str(), 1);
+        for (const std::string& entry : extraEnvironment) putenv(strdup(entry.c_str()));
+        dup2(logFd, 1);
+        dup2(logFd, 2);
+        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(logFd);
+}
+
+GameProcess::~GameProcess()
+{
+    if (!reaped && processPid > 0) {
+        kill(processPid, SIGKILL);
+        waitpid(processPid, nullptr, 0);
+    }
+    if (!logPath.empty()) unlink(logPath.c_str());
+}
+
+bool GameProcess::findWindow(double timeoutSeconds)
+{
+    const auto start = Clock::now();
+    while (secondsSince(start) < timeoutSeconds && running()) {
+        std::istringstream ids(server.xdotool("search --pid " + std::to_string(processPid)));
+        std::string id;
+        while (ids >> id) {
+            std::istringstream geometry(server.xdotool("getwindowgeometry --shell " + id));
+            std::map<std::string, int> values;
+            std::string line;
+            while (std::getline(geometry, line)) {
+                const size_t eq = line.find('=');
+                if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+            }
+            if (values["WIDTH"] == windowWidth && values["HEIGHT"] == windowHeight) {
+                windowId = static_cast<Window>(std::stoul(id));
+                windowX = values["X"];
+                windowY = values["Y"];
+                return true;
+            }
+        }
+        pause(0.05);
+    }
+    return false;
+}
+
+Image GameProcess::screenshot() const
+{
+    Image shot;
+    if (windowId == 0) return shot;
+    Display* dpy = server.connection();
+    XSync(dpy, False);
+    lastXError = 0;
+    XImage* image = XGetImage(dpy, windowId, 0, 0, windowWidth, windowHeight, AllPlanes, ZPixmap);
+    XSync(dpy, False);
+    if (image == nullptr || lastXError != 0) {
+        if (image != nullptr) XDestroyImage(image);
+        return shot;
+    }
+    shot.width = windowWidth;
+    shot.height = windowHeight;
+    shot.rgb.resize(static_cast<size_t>(3 * windowWidth * windowHeight));
+    const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
+                       image->blue_mask == 0xff && image->byte_order == LSBFirst;
+    for (int y = 0; y < windowHeight; ++y) {
+        for (int x = 0; x < windowWidth; ++x) {
+            unsigned long pixel;
+            if (plain) {
+                std::uint32_t value;
+                std::memcpy(&value, image->data + y * image->bytes_per_line + 4 * x, 4);
+                pixel = value;
+            } else {
+                pixel = XGetPixel(image, x, y);
+            }
+            std::uint8_t* out = &shot.rgb[3 * (static_cast<size_t>(y) * windowWidth + x)];
+            out[0] = static_cast<std::uint8_t>((pixel >> 16) & 0xff);
+            out[1] = static_cast<std::uint8_t>((pixel >> 8) & 0xff);
+            out[2] = static_cast<std::uint8_t>(pixel & 0xff);
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
+Image GameProcess::waitFor(const std::function<bool(const Image&)>& condition, double timeoutSeconds) const
+{
+    const auto start = Clock::now();
+    while (secondsSince(start) < timeoutSeconds) {
+        Image shot = screenshot();
+        if (!shot.empty() && condition(shot)) return shot;
+        pause(0.02);
+    }
+    return {};
+}
+
+Image GameProcess::waitForSteadyPicture(double quietSeconds, double timeoutSeconds) const
+{
+    const auto start = Clock::now();
+    Image previous = screenshot();
+    auto since = Clock::now();
+    while (secondsSince(start) < timeoutSeconds) {
+        pause(0.03);
+        Image shot = screenshot();
+        if (shot.empty() || !(shot == previous)) {
+            previous = std::move(shot);
+            since = Clock::now();
+            continue;
+        }
+        if (secondsSince(since) >= quietSeconds && shot.meanBrightness() > 10.0) return shot;
+    }
+    return {};
+}
+
+void GameProcess::moveTo(int x, int y) const
+{
+    server.xdotool("mousemove " + std::to_string(windowX + x) + " " + std::to_string(windowY + y));
+}
+
+void GameProcess::click(int x, int y, double holdSeconds) const
+{
+    char hold[32];
+    std::snprintf(hold, sizeof hold, "%.3f", holdSeconds);
+    server.xdotool("mousemove " + std::to_string(windowX + x) + " " + std::to_string(windowY + y) +
+                   " sleep 0.05 mousedown 1 sleep " + hold + " mouseup 1 sleep 0.02 mousemove " +
+                   std::to_string(windowX + restX) + " " + std::to_string(windowY + restY));
+}
+
+void GameProcess::pressKey(const std::string& key, double holdSeconds) const
+{
+    // No window manager: the keyboard follows the pointer, which rests inside the window.
+    moveTo(restX, restY);
+    char hold[32];
+    std::snprintf(hold, sizeof hold, "%.3f", holdSeconds);
+    server.xdotool("keydown " + key + " sleep " + hold + " keyup " + key);
+}
+
+bool GameProcess::holdKeyUntil(const std::string& key, const std::function<bool(const Image&)>& answered,
+                               double timeoutSeconds) const
+{
+    moveTo(restX, restY);
+    server.xdotool("keydown " + key);
+    const auto start = Clock::now();
+    bool seen = false;
+    while (!seen && secondsSince(start) < timeoutSeconds) {
+        const Image shot = screenshot();
+        seen = shot.empty() || answered(shot);
+        if (!seen) pause(0.01);
+    }
+    server.xdotool("keyup " + key);
+    return seen;
+}
+
+void GameProcess::sendCloseRequest() const
+{
+    Display* dpy = server.connection();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = windowId;
+    event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, windowId, False, NoEventMask, &event);
+    XFlush(dpy);
+}
+
+bool GameProcess::running()
+{
+    if (reaped) return false;
+    int s = 0;
+    if (waitpid(processPid, &s, WNOHANG) == processPid) {
+        reaped = true;
+        status = s;
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> GameProcess::waitForExit(double timeoutSeconds)
+{
+    const auto start = Clock::now();
+    while (running() && secondsSince(start) < timeoutSeconds) pause(0.005);
+    if (!reaped || !WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+std::string GameProcess::output() const { return readFile(logPath); }
+
+// ---- /proc ----
+
+namespace {
+
+// The fields of /proc/PID/stat after the command name, from field 3 (state) on.
+std::vector<std::string> statFields(pid_t pid)
+{
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    std::vector<std::string> fields;
+    if (end == std::string::npos) return fields;
+    std::istringstream rest(stat.substr(end + 1));
+    std::string field;
+    while (rest >> field) fields.push_back(field);
+    return fields;
+}
+
+}  // namespace
+
+std::vector<pid_t> childProcesses()
+{
+    std::vector<pid_t> children;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr) return children;
+    while (dirent* entry = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        const std::vector<std::string> fields = statFields(pid);
+        if (fields.size() > 1 && std::atoi(fields[1].c_str()) == getpid() && fields[0] != "Z") children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+double processCpuSeconds(pid_t pid)
+{
+    const std::vector<std::string> fields = statFields(pid);
+    if (fields.size() < 13) return -1.0;
+    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
+    const double ticks = std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long processStatusKb(pid_t pid, const std::string& field)
+{
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    }
+    return -1;
+}
+
+}  // namespace e2e

@@ -1,0 +1,170 @@
+// Running the real game the way a person does: a virtual X server of its own, the executable in
+// its data directory, real input through xdotool and screenshots of its window through Xlib.
+// Shared by the end-to-end tests and the benchmark driver.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/atlas.h"
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+double secondsSince(Clock::time_point start);
+void pause(double seconds);
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A screenshot of the window, 8 bits per channel.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    Rgb at(int x, int y) const
+    {
+        const std::uint8_t* p = &rgb[3 * (static_cast<size_t>(y) * width + x)];
+        return {p[0], p[1], p[2]};
+    }
+    bool empty() const { return width == 0; }
+    double meanBrightness() const;
+    bool operator==(const Image& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
+};
+
+// The generated sprite sheet as the game loads it (through Allegro, premultiplied alpha).
+class Sheet {
+public:
+    explicit Sheet(const std::string& path);
+    int width() const { return w; }
+    int height() const { return h; }
+    // r, g, b, a of a sheet pixel.
+    const std::uint8_t* at(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * w + x)]; }
+
+private:
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// How far a shown picture may stray from the sheet's pixels per channel: copies are exact,
+// the margin only absorbs rounding of the renderer.
+constexpr int pixelTolerance = 2;
+
+// Does the window show the piece at (x, y)? Compares the piece's opaque pixels only, so
+// whatever shows through its soft edges does not matter.
+bool showsPiece(const Image& shot, const Sheet& sheet, SheetPiece piece, int x, int y);
+
+// Card faces on the table, recognised against the sheet's faces. Faces are the 82 x 120 pieces
+// of atlas::cardFaceOf(k); only their opaque pixels within the given width are compared.
+int faceAt(const Image& shot, const Sheet& sheet, int x, int y, int visibleWidth = atlas::faceWidth);
+
+struct DealtCard {
+    int face = -1;  // card index, -1 when nothing matched
+    int x = 0, y = 0;
+    int candidates = 0;  // how many faces matched somewhere in the card's range (1 when sure)
+};
+// The twenty dealt cards, in dealing order. Card k lies at x = 50 + 145 q + 30 m + (0..9),
+// y = 100 + 170 r - (0..19) with r = k / 10, q = (k % 10) / 2, m = k % 2; the second card of a
+// pair lies over the first, whose left 21 columns always stay visible.
+std::vector<DealtCard> recogniseDeal(const Image& shot, const Sheet& sheet);
+
+// Grid slot s lies at (160 + 90 (s % 5), 60 + 125 (s / 5)).
+int gridSlotX(int slot);
+int gridSlotY(int slot);
+std::vector<int> recogniseGrid(const Image& shot, const Sheet& sheet);  // face per slot, -1 if none
+
+// A virtual X server of its own, on a free display number, with a black root and no window
+// manager; stopped (and waited for) when the object goes.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    const std::string& name() const { return displayName; }  // ":N"
+    pid_t pid() const { return serverPid; }
+    Display* connection() const { return connectionHandle; }
+    // Runs xdotool against this server; returns its standard output.
+    std::string xdotool(const std::string& arguments) const;
+
+private:
+    pid_t serverPid = -1;
+    std::string displayName;
+    Display* connectionHandle = nullptr;
+};
+
+// The game executable, started in a working directory on the given server. Killed (and
+// waited for) when the object goes, if it has not ended by itself.
+class GameProcess {
+public:
+    GameProcess(const XServer& server, const std::string& executable, const std::string& workingDirectory,
+                const std::vector<std::string>& extraEnvironment = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    pid_t pid() const { return processPid; }
+    Clock::time_point startedAt() const { return started; }
+    // Finds the game's window through xdotool (search --pid, getwindowgeometry): its id and
+    // its position on the screen. Waits for it to appear.
+    bool findWindow(double timeoutSeconds);
+    Window window() const { return windowId; }
+    int originX() const { return windowX; }
+    int originY() const { return windowY; }
+
+    // The window's picture; empty once the window has gone.
+    Image screenshot() const;
+    // Polls screenshots until the condition holds; returns the picture that met it, or an empty one.
+    Image waitFor(const std::function<bool(const Image&)>& condition, double timeoutSeconds) const;
+    // Waits until the picture stops changing for `quietSeconds` with something on it.
+    Image waitForSteadyPicture(double quietSeconds, double timeoutSeconds) const;
+
+    // Real input through xdotool, at window coordinates. A press lasts `holdSeconds`, past
+    // several polls of the game, and the pointer then moves off every control.
+    void click(int x, int y, double holdSeconds = 0.15) const;
+    void moveTo(int x, int y) const;
+    void pressKey(const std::string& key, double holdSeconds = 0.15) const;
+    // Holds the key until the window shows the game's answer (or the window goes, or the time
+    // runs out), so the press spans a poll however slowly the game draws; then releases it.
+    // Returns whether the answer came.
+    bool holdKeyUntil(const std::string& key, const std::function<bool(const Image&)>& answered,
+                      double timeoutSeconds) const;
+    // What a window manager sends when the window's close box is clicked.
+    void sendCloseRequest() const;
+
+    bool running();
+    // Waits for the process to end; its exit status, or nothing if it did not exit normally
+    // (or not within the time).
+    std::optional<int> waitForExit(double timeoutSeconds);
+    bool exited() const { return reaped; }
+    std::string output() const;  // what it wrote to standard output and error
+
+private:
+    const XServer& server;
+    pid_t processPid = -1;
+    Clock::time_point started;
+    bool reaped = false;
+    int status = 0;
+    Window windowId = 0;
+    int windowX = 0, windowY = 0;
+    std::string logPath;
+};
+
+// Every live child process of this process.
+std::vector<pid_t> childProcesses();
+
+// Process CPU time (user + system), in seconds, from /proc/PID/stat; negative when gone.
+double processCpuSeconds(pid_t pid);
+// A field of /proc/PID/status in kB (e.g. "VmHWM"); negative when missing.
+long processStatusKb(pid_t pid, const std::string& field);
+
+}  // namespace e2e
