@@ -34,16 +34,6 @@ constexpr int dealtRowPitch = 170;
 constexpr int dealtJitterX = 10;
 constexpr int dealtJitterY = 20;
 
-// The wait after the deal: its continue button and the highlight over it.
-constexpr float continueX = 650;
-constexpr float continueY = 515;
-constexpr float continueHighlightX = 652;
-constexpr float continueHighlightY = 518;
-constexpr float continueHighlightWidth = 128;
-constexpr float continueHighlightHeight = 27;
-constexpr unsigned char continueHighlightTint[4] = {20, 20, 20, 10};
-constexpr double waitFrameRest = 0.001;
-
 // Grid slot k lies in row k / 5 and column k % 5 at (160 + 90 column, 60 + 125 row): 3 px
 // between the columns, the rows touching.
 constexpr int gridLeft = 160;
@@ -101,30 +91,6 @@ void dealCard(int k)
     layCard(drawnCards[k], k);
 }
 
-// Only the button and its highlight are drawn each frame, over the dealt table and the banner
-// left on the back buffer. The press that ends the wait is not waited out: the deal sequence
-// polls again before the main table tests a click.
-void waitForContinue()
-{
-    const ALLEGRO_COLOR highlightTint = al_map_rgba(continueHighlightTint[0], continueHighlightTint[1],
-                                                    continueHighlightTint[2], continueHighlightTint[3]);
-    for (;;) {
-        if (escapeDown()) return;
-        pollInput();
-        drawPieceScaled(atlas::continueDealing, continueX, continueY, atlas::continueDealing.w,
-                        atlas::continueDealing.h);
-        // The poll gave this rectangle to the settings button, which is not shown here.
-        if (pointerOver(HOT_DEAL_OK)) hotItem = HOT_DEAL_OK;
-        if (hotItem == HOT_DEAL_OK) {
-            drawPieceTinted(atlas::highlightPatch, highlightTint, continueHighlightX, continueHighlightY,
-                            continueHighlightWidth, continueHighlightHeight);
-            if (prevMouseButtons == 1) return;  // this last frame is not flipped
-        }
-        flipDisplay();
-        al_rest(waitFrameRest);
-    }
-}
-
 void layGridSlot(int slot)
 {
     if (soundsOn == 1) playOnce(placeSound, placeGain, placeSpeed);
@@ -145,7 +111,9 @@ void dealPairs()
     al_draw_bitmap(canvas, 0, 0, 0);  // no flip: the first card's frames show it
     for (int k = 0; k < dealtCardCount; ++k) dealCard(k);
     showBanner(atlas::bannerDealtY);
-    waitForContinue();
+    // The deal sequence polls again before the main table tests a click, so the press that
+    // ends the wait cannot act twice.
+    waitForContinueButton(atlas::continueDealing, HOT_DEAL_OK);
 }
 
 void layOutGrid()

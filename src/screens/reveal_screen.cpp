@@ -16,14 +16,9 @@ constexpr int menuSquareX = 650, menuSquareY = 450, menuSquareSize = 140;
 // face-sized, so each card's right 5 columns and bottom 5 rows stay bright.
 constexpr unsigned char dimAlpha = 99;
 
-constexpr float continueX = 650, continueY = 515;
-constexpr float highlightX = 652, highlightY = 518, highlightWidth = 128, highlightHeight = 27;
-constexpr unsigned char highlightTint[4] = {20, 20, 20, 10};
-
 constexpr float revealGain = 1.2f;
 constexpr float revealSpeed = 1.0f;
 constexpr double revealRest = 0.5;
-constexpr double frameRest = 0.001;
 
 // A card comes back exactly as it was laid: its area is copied from canvas, which holds the
 // grid over the undimmed table. Drawing the card picture again would lay its see-through
@@ -57,28 +52,6 @@ void showCard(int slot)
     flipDisplay();
 }
 
-// Only the button and its highlight are drawn; the rest of the picture stays from before.
-void waitForContinue()
-{
-    const ALLEGRO_COLOR highlight =
-        al_map_rgba(highlightTint[0], highlightTint[1], highlightTint[2], highlightTint[3]);
-    for (;;) {
-        if (escapeDown()) return;
-        pollInput();
-        drawPieceScaled(atlas::continueReveal, continueX, continueY, atlas::continueReveal.w,
-                        atlas::continueReveal.h);
-        // The poll gives this rectangle to the hidden settings button; the continue button wins.
-        if (pointerOver(HOT_REVEAL_OK)) hotItem = HOT_REVEAL_OK;
-        if (hotItem == HOT_REVEAL_OK) {
-            drawPieceTinted(atlas::highlightPatch, highlight, highlightX, highlightY, highlightWidth,
-                            highlightHeight);
-            if (prevMouseButtons == 1) return;
-        }
-        flipDisplay();
-        al_rest(frameRest);
-    }
-}
-
 void closeReveal()
 {
     for (int& mark : rowMarks) mark = 0;
@@ -101,6 +74,6 @@ void revealPair()
     showCard(pair.firstSlot);
     al_rest(revealRest);
     showCard(pair.secondSlot);  // no rest: the wait begins at once
-    waitForContinue();
+    waitForContinueButton(atlas::continueReveal, HOT_REVEAL_OK);
     closeReveal();
 }
