@@ -522,12 +522,7 @@ TEST_P(MainTableWayOut, EndsThroughTheClosingFade)
     }
     // The fade: thirty steps, each resting 0.03 s before it flips, and nothing after them.
     const auto& log = harness::log();
-    ASSERT_GE(log.size(), 60u);
-    for (size_t i = log.size() - 60; i < log.size(); i += 2) {
-        EXPECT_EQ(log[i].kind, Event::Rest);
-        EXPECT_DOUBLE_EQ(log[i].seconds, 0.03);
-        EXPECT_EQ(log[i + 1].kind, Event::Flip);
-    }
+    EXPECT_TRUE(harness::endsWithClosingFade());
     if (GetParam().leading < 0) {
         EXPECT_EQ(log.size(), 60u);
     } else {

@@ -247,11 +247,5 @@ TEST_F(WholeTrick, EveryPairOfTwoDealsComesBackFromItsTickedRows)
     EXPECT_EQ(reveals, 20);
     EXPECT_TRUE(panelShown);
     // The game ended through the closing fade: 30 steps, each resting 0.03 s before its flip.
-    const auto& log = harness::log();
-    ASSERT_GE(log.size(), 60u);
-    for (size_t i = log.size() - 60; i < log.size(); i += 2) {
-        EXPECT_EQ(log[i].kind, Event::Rest);
-        EXPECT_DOUBLE_EQ(log[i].seconds, 0.03);
-        EXPECT_EQ(log[i + 1].kind, Event::Flip);
-    }
+    EXPECT_TRUE(harness::endsWithClosingFade());
 }

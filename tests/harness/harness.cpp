@@ -100,6 +100,18 @@ std::vector<Record> recordsOf(Event kind)
 }
 void clearLog() { events.clear(); }
 
+testing::AssertionResult endsWithClosingFade()
+{
+    constexpr size_t steps = 30;
+    if (events.size() < 2 * steps) return testing::AssertionFailure() << "only " << events.size() << " events";
+    for (size_t i = events.size() - 2 * steps; i < events.size(); i += 2) {
+        if (events[i].kind != Event::Rest || events[i].seconds != 0.03 || events[i + 1].kind != Event::Flip) {
+            return testing::AssertionFailure() << "event " << i << " is not a rest of 0.03 s before a flip";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 void startGame()
 {
     if (chdir(GAME_DATA_DIR) != 0) throw std::runtime_error("no data directory " GAME_DATA_DIR);

@@ -6,6 +6,7 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -94,6 +95,8 @@ const Moment& moment();
 const std::vector<Record>& log();
 std::vector<Record> recordsOf(Event kind);
 void clearLog();  // forgets the log; counters and clock keep running
+// The log ends with the closing fade: 30 steps, each resting 0.03 s before it flips.
+testing::AssertionResult endsWithClosingFade();
 
 // ---- Set-up ----
 // initGame and buildCardFaces over the generated data, then the back buffer as the target.
