@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its data generator and its tests need, if any is
-# missing, then configures and builds everything into build/ (the game, build/data, the tests).
+# missing, then configures and builds everything into build/ (the game, build/data, the tests)
+# and the long-session test instrumented with AddressSanitizer and UBSan into build-asan/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,3 +29,5 @@ fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
 cmake --build build -j"$(nproc)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAGICZNE_PARY_SANITIZE=ON
+cmake --build build-asan -j"$(nproc)" --target game_tests
