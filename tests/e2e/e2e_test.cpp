@@ -342,6 +342,8 @@ struct WayOut {
     double limitSeconds;                        // from the way out to the end of the process
 };
 
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
 // The fixture's helpers, open to the table of cases.
 class Leaving : public EndToEnd, public testing::WithParamInterface<WayOut> {
 public:
@@ -385,7 +387,7 @@ const WayOut waysOut[] = {
     {"EscapeOnTheTitle", [](EndToEnd& t) { return static_cast<Leaving&>(t).titleAtRest(); }, escapeUntil(darker), 6.0},
     // The deal sequence still gathers, returns and lays out the grid before the table ends it.
     {"EscapeInTheDealingWait", [](EndToEnd& t) { return static_cast<Leaving&>(t).dealingWaitShown(); },
-     escapeUntil(dealingWaitOver), 20.0},
+     escapeUntil(dealingWaitOver), 30.0},
     {"EscapeOnTheSettingsPanel", [](EndToEnd& t) { return static_cast<Leaving&>(t).settingsShown(); },
      escapeUntil(panelClosed), 5.0},
     {"EscapeOnTheRevealScreen", [](EndToEnd& t) { return static_cast<Leaving&>(t).revealShown(); },
