@@ -2,6 +2,6 @@
 # Sets up and builds the game, then starts it in its data directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh magiczne-pary
 cd build/data
 exec ../magiczne-pary

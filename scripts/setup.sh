@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its data generator and its tests need, if any is
-# missing, then configures and builds everything into build/ (the game, build/data, the tests)
-# and the long-session test instrumented with AddressSanitizer and UBSan into build-asan/.
+# missing, then configures and builds into build/: the given targets, or everything (the game,
+# build/data and the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -28,6 +28,6 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
-cmake --build build -j"$(nproc)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAGICZNE_PARY_SANITIZE=ON
-cmake --build build-asan -j"$(nproc)" --target game_tests
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build build -j"$(nproc)" "${targets[@]}"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets up and builds the game, then runs every test under a virtual X server: the whole suite
-# from build/ (the end-to-end tests start X servers of their own), then the instrumented long
-# session from build-asan/. Fails if either run fails.
+# Sets up and builds the game and its tests, then runs every test under a virtual X server:
+# the whole suite from build/ (the end-to-end tests start X servers of their own), then the long
+# session built again with AddressSanitizer and UBSan in build-asan/. Fails if either run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAGICZNE_PARY_SANITIZE=ON
+cmake --build build-asan -j"$(nproc)" --target game_tests
 status=0
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build -j"$(nproc)" --output-on-failure "$@" || status=$?
 xvfb-run -a -s "-screen 0 1024x768x24" ctest --test-dir build-asan --output-on-failure "$@" || status=$?
