@@ -3,6 +3,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -61,7 +62,7 @@ bool trueTypeFileComplete(const char* path)
         return false;
     }
     for (int i = 0; i < tableCount; ++i) {
-        const unsigned char* record = file.data + offsetTableSize + i * tableRecordSize;
+        const unsigned char* record = file.data + offsetTableSize + static_cast<ptrdiff_t>(i) * tableRecordSize;
         if (!rangeInside(bigEndian32(record + 8), bigEndian32(record + 12), file.size)) return false;
     }
     return true;
