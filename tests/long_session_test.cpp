@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <functional>
 #include <malloc.h>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "app/game_state.h"
 #include "gfx/atlas.h"
 #include "harness/harness.h"
+#include "harness/player.h"
 #include "input/input.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,9 +24,16 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-using harness::Event;
-using harness::Input;
+using harness::awayFromControls;
+using harness::continueButton;
+using harness::exitButton;
+using harness::newDealButton;
 using harness::Picture;
+using harness::Player;
+using harness::pressed;
+using harness::revealButton;
+using harness::rowBox;
+using harness::tableFrameSince;
 
 namespace {
 
@@ -39,18 +46,6 @@ constexpr int settledDeals = 20;
 constexpr int measuredDeals = 20;
 constexpr long allowedGrowthBytes = 32 * 1024;
 
-constexpr Input continueButton{700, 530, 0, false};  // dealing and reveal continue buttons
-constexpr Input revealButton{700, 460, 0, false};
-constexpr Input newDealButton{700, 495, 0, false};
-constexpr Input exitButton{700, 565, 0, false};
-
-Input pressed(Input in)
-{
-    in.buttons = 1;
-    return in;
-}
-Input rowBox(int row) { return {619, 103 + 124 * row, 0, false}; }
-
 long heapInUse()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -60,46 +55,6 @@ long heapInUse()
     return static_cast<long>(info.uordblks + info.hblkhd);
 #endif
 }
-
-// The player as a queue: inputs for one mouse read each, waits that hold an input until the game
-// gets somewhere, and actions run at that moment.
-class Player {
-public:
-    void input(Input in) { steps.push_back({in, nullptr, nullptr}); }
-    void click(Input at)
-    {
-        input(at);
-        input(pressed(at));
-        input(at);
-    }
-    void waitUntil(std::function<bool()> condition, Input meanwhile) { steps.push_back({meanwhile, std::move(condition), nullptr}); }
-    void then(std::function<void()> action) { steps.push_back({{}, nullptr, std::move(action)}); }
-
-    Input next()
-    {
-        while (!steps.empty()) {
-            Step step = std::move(steps.front());
-            steps.pop_front();
-            if (step.action) {
-                step.action();
-                continue;
-            }
-            if (step.condition && step.condition()) continue;
-            if (step.condition) steps.push_front(step);
-            return last = step.in;
-        }
-        return last;
-    }
-
-private:
-    struct Step {
-        Input in;
-        std::function<bool()> condition;
-        std::function<void()> action;
-    };
-    std::deque<Step> steps;
-    Input last;
-};
 
 }  // namespace
 
@@ -117,13 +72,7 @@ TEST(LongSession, TwoHundredDealsAndRevealsWithoutAnimationsRunCleanAndKeepTheHe
     Player player;
     int hotAtFlip = HOT_NONE;
     size_t tableFrom = 0;  // a main-table frame rests 0.001 s after this log position
-    auto tableFrameSince = [&] {
-        const auto& log = harness::log();
-        for (size_t i = tableFrom; i < log.size(); ++i) {
-            if (log[i].kind == Event::Rest && log[i].seconds == 0.001) return true;
-        }
-        return false;
-    };
+    auto tableFrameDone = [&] { return tableFrameSince(tableFrom); };
     harness::onFlip([&](const harness::Moment&) { hotAtFlip = hotItem; });
     harness::script([&](const harness::Moment&) { return player.next(); });
 
@@ -135,12 +84,12 @@ TEST(LongSession, TwoHundredDealsAndRevealsWithoutAnimationsRunCleanAndKeepTheHe
     std::function<void()> playRound = [&] {
         player.waitUntil([&] { return hotAtFlip == HOT_DEAL_OK; }, continueButton);
         player.input(pressed(continueButton));
-        player.input({50, 300, 0, false});
+        player.input(awayFromControls);
         player.then([&] {
             harness::clearLog();
             tableFrom = 0;
         });
-        player.waitUntil(tableFrameSince, {50, 300, 0, false});
+        player.waitUntil(tableFrameDone, awayFromControls);
         player.then([&] {
             ++deals;
             heapAfter[static_cast<size_t>(deals)] = heapInUse();
@@ -157,14 +106,7 @@ TEST(LongSession, TwoHundredDealsAndRevealsWithoutAnimationsRunCleanAndKeepTheHe
                 const Picture shown = harness::capture();
                 for (int s = 0; s < 20; ++s) {
                     const Picture& card = cards[static_cast<size_t>(slotCard[s])];
-                    bool bright = true;
-                    for (int y = 0; y < atlas::faceHeight && bright; y += 3) {
-                        for (int x = 0; x < atlas::faceWidth && bright; x += 3) {
-                            if (card.at(x, y).a == 255 && shown.at(cardX[s] + x, cardY[s] + y) != card.at(x, y)) {
-                                bright = false;
-                            }
-                        }
-                    }
+                    const bool bright = harness::shownBright(shown, card, cardX[s], cardY[s], 3);
                     if (bright != (s == a || s == b)) ++wrongReveals;
                 }
             });
@@ -174,7 +116,7 @@ TEST(LongSession, TwoHundredDealsAndRevealsWithoutAnimationsRunCleanAndKeepTheHe
                 harness::clearLog();
                 tableFrom = 0;
             });
-            now.waitUntil(tableFrameSince, {50, 300, 0, false});
+            now.waitUntil(tableFrameDone, awayFromControls);
             now.then([&] {
                 Player after;
                 if (deals < sessionDeals) {

@@ -11,6 +11,7 @@
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"
+#include "harness/player.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
@@ -97,15 +98,7 @@ protected:
     // The card in a slot shows at full brightness wherever the card picture is opaque.
     bool bright(const Picture& shown, int slot) const
     {
-        const Picture card = harness::capture(cardFaces[slotCard[slot]]);
-        for (int y = 0; y < atlas::cardHeight; ++y) {
-            for (int x = 0; x < atlas::cardWidth; ++x) {
-                if (card.at(x, y).a == 255 && shown.at(cardX[slot] + x, cardY[slot] + y) != card.at(x, y)) {
-                    return false;
-                }
-            }
-        }
-        return true;
+        return harness::shownBright(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]);
     }
 
     Picture table;

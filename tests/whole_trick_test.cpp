@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -16,105 +14,29 @@
 #include "app/game_state.h"
 #include "gfx/atlas.h"
 #include "harness/harness.h"
+#include "harness/player.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
+using harness::awayFromControls;
+using harness::continueButton;
 using harness::Event;
 using harness::Input;
+using harness::newDealButton;
 using harness::Picture;
+using harness::Player;
+using harness::pressed;
+using harness::revealButton;
+using harness::rowBox;
+using harness::settingsButton;
+using harness::tableFrameSince;
 
 namespace {
-
-constexpr Input continueButton{700, 530, 0, false};  // the dealing and reveal continue buttons
-constexpr Input revealButton{700, 460, 0, false};
-constexpr Input newDealButton{700, 495, 0, false};
-constexpr Input settingsButton{700, 530, 0, false};
-constexpr Input awayFromControls{50, 300, 0, false};
-
-Input pressed(Input in)
-{
-    in.buttons = 1;
-    return in;
-}
-Input rowBox(int row) { return {619, 103 + 124 * row, 0, false}; }
-
-// The player as a queue of steps, each consulted at every mouse read: a fixed input for one
-// read, a wait that holds an input until a condition of the game holds, or an action run at
-// that moment (which may queue further steps).
-class Player {
-public:
-    void input(Input in) { steps.push_back({Kind::Input, in, nullptr, nullptr}); }
-    // Hover, press, release: a click that acts at the poll of the release.
-    void click(Input at)
-    {
-        input(at);
-        input(pressed(at));
-        input(at);
-    }
-    void waitUntil(std::function<bool()> condition, Input meanwhile)
-    {
-        steps.push_back({Kind::Wait, meanwhile, std::move(condition), nullptr});
-    }
-    void then(std::function<void()> action) { steps.push_back({Kind::Action, {}, nullptr, std::move(action)}); }
-
-    Input next()
-    {
-        while (!steps.empty()) {
-            Step step = steps.front();
-            if (step.kind == Kind::Action) {
-                steps.pop_front();
-                step.action();
-                continue;
-            }
-            if (step.kind == Kind::Wait) {
-                if (!step.condition()) return last = step.in;
-                steps.pop_front();
-                continue;
-            }
-            steps.pop_front();
-            return last = step.in;
-        }
-        return last;
-    }
-
-    // Puts another player's steps in front of the remaining ones.
-    void prepend(const Player& other) { steps.insert(steps.begin(), other.steps.begin(), other.steps.end()); }
-
-    bool done() const { return steps.empty(); }
-
-private:
-    enum class Kind { Input, Wait, Action };
-    struct Step {
-        Kind kind;
-        Input in;
-        std::function<bool()> condition;
-        std::function<void()> action;
-    };
-    std::deque<Step> steps;
-    Input last;
-};
-
-// A main-table frame has completed since the log held `since` records: only that loop (and the
-// waits, which are over by then) rests 0.001 s.
-bool tableFrameSince(size_t since)
-{
-    const auto& log = harness::log();
-    for (size_t i = since; i < log.size(); ++i) {
-        if (log[i].kind == Event::Rest && log[i].seconds == 0.001) return true;
-    }
-    return false;
-}
 
 // The card in a slot shows at full brightness wherever the card picture is opaque.
 bool brightAt(const Picture& shown, int slot)
 {
-    const Picture card = harness::capture(cardFaces[slotCard[slot]]);
-    for (int y = 0; y < atlas::cardHeight; ++y) {
-        for (int x = 0; x < atlas::cardWidth; ++x) {
-            if (card.at(x, y).a == 255 && shown.at(cardX[slot] + x, cardY[slot] + y) != card.at(x, y)) return false;
-        }
-    }
-    return true;
+    return harness::shownBright(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]);
 }
 
 int slotOf(int card)
