@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "anim/anim.h"
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"

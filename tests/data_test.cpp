@@ -94,8 +94,8 @@ TEST_F(SheetTest, HasTheAtlasSizeAndEveryPieceIsPaintedInsideIt)
 
     std::vector<atlas::NamedPiece> pieces(std::begin(atlas::namedPieces), std::end(atlas::namedPieces));
     std::vector<std::string> faceNames;
-    for (int k = 0; k < atlas::cardCount; ++k) faceNames.push_back("card face " + std::to_string(k));
-    for (int k = 0; k < atlas::cardCount; ++k) pieces.push_back({faceNames[k].c_str(), atlas::cardFaceOf(k)});
+    for (int k = 0; k < cardCount; ++k) faceNames.push_back("card face " + std::to_string(k));
+    for (int k = 0; k < cardCount; ++k) pieces.push_back({faceNames[k].c_str(), atlas::cardFaceOf(k)});
 
     for (const auto& named : pieces) {
         const SheetPiece p = named.piece;
@@ -119,7 +119,7 @@ TEST_F(SheetTest, NothingIsPaintedOutsideThePieces)
             for (int x = p.x; x < std::min(p.x + p.w, s.w); ++x) covered[static_cast<size_t>(y) * s.w + x] = true;
     };
     for (const auto& named : atlas::namedPieces) cover(named.piece);
-    for (int k = 0; k < atlas::cardCount; ++k) cover(atlas::cardFaceOf(k));
+    for (int k = 0; k < cardCount; ++k) cover(atlas::cardFaceOf(k));
     int stray = 0;
     for (int y = 0; y < s.h; ++y)
         for (int x = 0; x < s.w; ++x)
@@ -169,9 +169,9 @@ TEST_F(SheetTest, FacesAreAllDifferent)
         return out;
     };
     std::vector<std::vector<Pixel>> faces;
-    for (int k = 0; k < atlas::cardCount; ++k) faces.push_back(facePixels(k));
-    for (int a = 0; a < atlas::cardCount; ++a)
-        for (int b = a + 1; b < atlas::cardCount; ++b) EXPECT_NE(faces[a], faces[b]) << "cards " << a << " and " << b;
+    for (int k = 0; k < cardCount; ++k) faces.push_back(facePixels(k));
+    for (int a = 0; a < cardCount; ++a)
+        for (int b = a + 1; b < cardCount; ++b) EXPECT_NE(faces[a], faces[b]) << "cards " << a << " and " << b;
 }
 
 // The top-left index: the rank above, the suit sign below (left of the first pips).
@@ -180,8 +180,8 @@ constexpr Rect kIndexSuit{0, 21, 17, 37};
 
 TEST_F(SheetTest, ColumnsShareARankAndRowsShareASuit)
 {
-    for (int a = 0; a < atlas::cardCount; ++a)
-        for (int b = a + 1; b < atlas::cardCount; ++b) {
+    for (int a = 0; a < cardCount; ++a)
+        for (int b = a + 1; b < cardCount; ++b) {
             SCOPED_TRACE("cards " + std::to_string(a) + " and " + std::to_string(b));
             const bool sameColumn = a / atlas::faceRows == b / atlas::faceRows;
             const bool sameRow = a % atlas::faceRows == b % atlas::faceRows;

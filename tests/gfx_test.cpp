@@ -3,7 +3,7 @@
 
 #include <allegro5/allegro_primitives.h>
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"

@@ -2,7 +2,7 @@
 // release wait, Escape as of the latest poll, and the window's close box acting as Escape.
 #include <gtest/gtest.h>
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "harness/harness.h"
 #include "input/input.h"
 

@@ -7,8 +7,8 @@
 #include <allegro5/allegro_audio.h>
 
 #include "app/app.h"
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/atlas.h"
 #include "harness/harness.h"
 #include "input/input.h"

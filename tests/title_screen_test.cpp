@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"

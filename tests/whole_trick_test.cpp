@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "gfx/atlas.h"
 #include "harness/harness.h"
 #include "harness/player.h"

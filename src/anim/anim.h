@@ -1,7 +1,10 @@
 // Table animations: dealing the pairs and the wait after it, gathering the dealt cards,
-// returning the deck, laying out the grid and sweeping it. Each blocks until it is over and
-// returns with the back buffer as the drawing target.
+// returning the deck, laying out the grid and sweeping it; the continue-button wait that the
+// deal and the reveal share. Each blocks until it is over and returns with the back buffer as
+// the drawing target.
 #pragma once
+
+#include "gfx/atlas.h"
 
 // Clears the table, draws the cards, deals them in ten pairs, fades in the caption and waits
 // for the continue button or Escape.
@@ -20,3 +23,9 @@ void layOutGrid();
 
 // Takes the grid cards off the table one per frame, last slot first.
 void sweepGrid();
+
+// Shows the continue button at (650, 515) frame by frame, with its highlight while the pointer
+// is over the hit rectangle of hotId, until a primary click there or Escape. Only the button and
+// the highlight are drawn: the rest of the picture stays from before. The press that ends the
+// wait is not waited out.
+void waitForContinueButton(const SheetPiece& button, int hotId);

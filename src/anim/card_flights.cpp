@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "anim/anim.h"
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "trick/trick.h"

@@ -1,8 +1,8 @@
 // Taking the cards off the table: gathering the dealt cards, the card that flies back onto the
 // deck, and sweeping the grid.
 #include "anim/anim.h"
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/gfx.h"
 #include "trick/trick.h"
 

@@ -3,8 +3,8 @@
 // frame, until Escape or the exit button.
 #include "anim/anim.h"
 #include "app/app.h"
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "screens/screens.h"

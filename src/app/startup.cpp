@@ -15,8 +15,8 @@
 
 #include "app/app.h"
 #include "app/data_files.h"
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/gfx.h"
 
 namespace {

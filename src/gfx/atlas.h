@@ -3,6 +3,8 @@
 // two can never disagree.
 #pragma once
 
+#include "core/counts.h"
+
 struct SheetPiece {
     int x, y, w, h;
 };
@@ -19,7 +21,7 @@ constexpr int faceWidth = 82;
 constexpr int faceHeight = 120;
 constexpr int faceColumns = 13;
 constexpr int faceRows = 4;
-constexpr int cardCount = faceColumns * faceRows;
+static_assert(faceColumns * faceRows == cardCount, "the sheet holds one face per card of the full deck");
 
 constexpr SheetPiece cardFace(int column, int row)
 {

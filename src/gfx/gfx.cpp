@@ -1,8 +1,8 @@
 // Sheet pieces, card pictures and the caption banners.
 #include "gfx/gfx.h"
 
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 
 namespace {
 

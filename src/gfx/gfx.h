@@ -1,5 +1,4 @@
-// Graphics: drawing pieces of the sprite sheet, the 52 card pictures, the caption banners and
-// the continue button that the deal and the reveal wait on.
+// Graphics: drawing pieces of the sprite sheet, the 52 card pictures and the caption banners.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -19,9 +18,3 @@ void buildCardFaces();
 // Fades the caption strip at the given sheet y (atlas::banner...Y) in at window (40, 20) on the
 // current target, over 30 flips of 0.01 s each, after restoring the table's top 50 rows.
 void showBanner(int sheetY);
-
-// Shows the continue button at (650, 515) frame by frame, with its highlight while the pointer
-// is over the hit rectangle of hotId, until a primary click there or Escape. Only the button and
-// the highlight are drawn: the rest of the picture stays from before. The press that ends the
-// wait is not waited out.
-void waitForContinueButton(const SheetPiece& button, int hotId);

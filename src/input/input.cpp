@@ -1,7 +1,7 @@
 // The input poll, hit tests, the release wait and the Escape test.
 #include "input/input.h"
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The reveal screen, the answer of the trick: the grid dimmed, the two cards of the ticked row
 // combination shown one after the other with a sound, then back to the undimmed grid.
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "anim/anim.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "screens/screens.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 #include "input/input.h"
 
 namespace {

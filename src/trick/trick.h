@@ -2,10 +2,7 @@
 // the grid slots, and finding the spectator's pair from the ticked rows.
 #pragma once
 
-constexpr int pairCount = 10;
-constexpr int gridRows = 4;
-constexpr int gridColumns = 5;
-constexpr int slotCount = gridRows * gridColumns;
+#include "core/counts.h"
 
 // Fills drawnCards[0..19] with twenty different faces below deckSize, one rand() per attempt.
 // Escape at the latest poll stops it before the next attempt.

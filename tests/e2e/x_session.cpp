@@ -78,8 +78,8 @@ const std::vector<FaceList>& facesOf(const Sheet& sheet)
 {
     auto found = faceCache().find(&sheet);
     if (found != faceCache().end()) return found->second;
-    std::vector<FaceList> faces(atlas::cardCount);
-    for (int k = 0; k < atlas::cardCount; ++k) {
+    std::vector<FaceList> faces(cardCount);
+    for (int k = 0; k < cardCount; ++k) {
         const SheetPiece piece = atlas::cardFaceOf(k);
         FaceList all;
         for (int y = 0; y < piece.h; ++y) {
@@ -170,7 +170,7 @@ int faceAt(const Image& shot, const Sheet& sheet, int x, int y, int visibleWidth
 {
     const std::vector<FaceList>& faces = facesOf(sheet);
     int found = -1;
-    for (int k = 0; k < atlas::cardCount; ++k) {
+    for (int k = 0; k < cardCount; ++k) {
         if (!faceMatches(faces[static_cast<size_t>(k)], shot, x, y, visibleWidth)) continue;
         if (found >= 0) return -1;  // two faces fit: not recognised
         found = k;
@@ -190,7 +190,7 @@ std::vector<DealtCard> recogniseDeal(const Image& shot, const Sheet& sheet)
         DealtCard& card = cards[static_cast<size_t>(k)];
         for (int dy = 0; dy < 20; ++dy) {
             for (int dx = 0; dx < 10; ++dx) {
-                for (int face = 0; face < atlas::cardCount; ++face) {
+                for (int face = 0; face < cardCount; ++face) {
                     if (!faceMatches(faces[static_cast<size_t>(face)], shot, baseX + dx, baseY - dy, visibleWidth)) {
                         continue;
                     }

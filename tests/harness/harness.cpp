@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "app/app.h"
-#include "app/game_state.h"
-#include "app/platform.h"
+#include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/gfx.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 // The persistent back buffer and the flip that shows it; the one place that plays samples.
-#include "app/platform.h"
+#include "core/platform.h"
 
-#include "app/game_state.h"
+#include "core/game_state.h"
 
 void createBackBuffer()
 {

@@ -7,6 +7,8 @@
 #include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_font.h>
 
+#include "core/counts.h"
+
 // ---- Window and table geometry ----
 constexpr int windowWidth = 800;
 constexpr int windowHeight = 600;
@@ -19,7 +21,6 @@ extern ALLEGRO_BITMAP* backBuffer;         // the picture every screen draws as 
 extern ALLEGRO_BITMAP* sheet;              // "grafika1.png": every picture is cut from it (gfx/atlas.h)
 extern ALLEGRO_BITMAP* canvas;             // table snapshot: the title picture, then the table with the cards laid so far
 extern ALLEGRO_BITMAP* background;         // the empty table: felt and deck pile, composed once
-constexpr int cardCount = 52;
 extern ALLEGRO_BITMAP* cardFaces[cardCount];  // 87 x 125 card pictures, index 4 * column + row of the sheet
 extern ALLEGRO_FONT* fontLarge;            // "arialbd.ttf" at 24: title texts
 extern ALLEGRO_FONT* fontMedium;           // at 20: settings panel texts
@@ -47,10 +48,10 @@ extern int hotItem;                      // HOT_* id of the item under the mouse
 extern bool windowCloseSeen;             // the close box was clicked; acts as Escape held from then on
 
 // ---- The deal; entries 0..19 are used ----
-constexpr int dealtCardCount = 20;
-extern int drawnCards[24];  // card indexes of the deal in dealing order; 2p and 2p + 1 are pair p
-extern int cardX[24];       // top-left of dealt card k, or of grid slot k once the grid is laid
-extern int cardY[24];
-extern int slotPair[24];    // pair number 0..9 of each grid slot
-extern int slotCard[20];    // card index lying in each grid slot
-extern int rowMarks[4];     // row check boxes, top row first: 1 ticked, 0 clear
+constexpr int dealArraySize = 24;  // four entries to spare beyond the twenty dealt cards
+extern int drawnCards[dealArraySize];  // card indexes of the deal in dealing order; 2p and 2p + 1 are pair p
+extern int cardX[dealArraySize];       // top-left of dealt card k, or of grid slot k once the grid is laid
+extern int cardY[dealArraySize];
+extern int slotPair[dealArraySize];    // pair number 0..9 of each grid slot
+extern int slotCard[slotCount];        // card index lying in each grid slot
+extern int rowMarks[gridRows];         // row check boxes, top row first: 1 ticked, 0 clear

@@ -1,5 +1,5 @@
 // Definitions of the shared game state, with the values every run starts from.
-#include "app/game_state.h"
+#include "core/game_state.h"
 
 ALLEGRO_DISPLAY* display = nullptr;
 ALLEGRO_BITMAP* backBuffer = nullptr;
@@ -29,9 +29,9 @@ int prevMouseButtons = 0;
 int hotItem = 0;
 bool windowCloseSeen = false;
 
-int drawnCards[24] = {};
-int cardX[24] = {};
-int cardY[24] = {};
-int slotPair[24] = {};
-int slotCard[20] = {};
-int rowMarks[4] = {};
+int drawnCards[dealArraySize] = {};
+int cardX[dealArraySize] = {};
+int cardY[dealArraySize] = {};
+int slotPair[dealArraySize] = {};
+int slotCard[slotCount] = {};
+int rowMarks[gridRows] = {};
