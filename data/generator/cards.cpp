@@ -214,17 +214,6 @@ Image courtHalf(Fonts& fonts, const std::string& rank, Suit suit)
 
 }  // namespace
 
-Image rotated180(const Image& src)
-{
-    Image out(src.width(), src.height());
-    for (int y = 0; y < src.height(); ++y)
-        for (int x = 0; x < src.width(); ++x) {
-            const float* s = src.at(src.width() - 1 - x, src.height() - 1 - y);
-            std::copy(s, s + 4, out.at(x, y));
-        }
-    return out;
-}
-
 Image paintFace(Fonts& fonts, int column, int row)
 {
     const std::string rank = kColumnRanks[column];

@@ -22,13 +22,13 @@ bool savePng(const gen::Image& img, const std::string& path)
 {
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
-    ALLEGRO_BITMAP* bmp = al_create_bitmap(img.width(), img.height());
+    ALLEGRO_BITMAP* bmp = al_create_bitmap(img.width, img.height);
     if (!bmp) return false;
     ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
     auto byte = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    for (int y = 0; y < img.height(); ++y) {
+    for (int y = 0; y < img.height; ++y) {
         auto* row = static_cast<unsigned char*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch;
-        for (int x = 0; x < img.width(); ++x) {
+        for (int x = 0; x < img.width; ++x) {
             const float* p = img.at(x, y);
             unsigned char* out = row + 4 * x;
             const unsigned char a = byte(p[3]);

@@ -45,6 +45,4 @@ Image paintToggleTick();
 // The whole sheet, every piece at its atlas place.
 Image paintSheet(Fonts& fonts);
 
-Image rotated180(const Image& src);
-
 }  // namespace gen

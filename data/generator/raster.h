@@ -12,7 +12,11 @@ namespace gen {
 
 // Layers are painted this many times larger than the sheet and box-filtered down, which
 // gives every shape and glyph an even 16-sample anti-aliasing without a display.
-constexpr int kSuper = 4;
+constexpr int supersample = 4;
+
+constexpr float byteScale = 255.0f;  // full scale of an 8-bit colour channel
+constexpr int channelCount = 4;      // red, green, blue, alpha
+constexpr int alphaChannel = 3;
 
 inline float fl(int v) { return static_cast<float>(v); }
 
@@ -23,20 +27,17 @@ Rgba rgb(int r, int g, int b, float a = 1.0f);
 Rgba mix(Rgba x, Rgba y, float t);
 
 // Premultiplied RGBA floats, the form in which pieces are blended and filtered.
-class Image {
-public:
-    Image() = default;
+struct Image {
     Image(int w, int h);
-    int width() const { return w_; }
-    int height() const { return h_; }
-    float* at(int x, int y) { return &px_[4 * (static_cast<size_t>(y) * w_ + x)]; }
-    const float* at(int x, int y) const { return &px_[4 * (static_cast<size_t>(y) * w_ + x)]; }
-    float alpha(int x, int y) const { return at(x, y)[3]; }
+    float* at(int x, int y) { return &pixels[channelCount * (static_cast<size_t>(y) * width + x)]; }
+    const float* at(int x, int y) const { return &pixels[channelCount * (static_cast<size_t>(y) * width + x)]; }
+    float alpha(int x, int y) const { return at(x, y)[alphaChannel]; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     void set(int x, int y, Rgba c);  // c is straight; stored premultiplied
 
-private:
-    int w_ = 0, h_ = 0;
-    std::vector<float> px_;
+    int width;
+    int height;
+    std::vector<float> pixels;  // row by row, channelCount floats a pixel, all clear at first
 };
 
 // Porter-Duff "over" of src onto dst with src's top-left at (dx, dy); clipped to dst.
@@ -47,10 +48,16 @@ void copyInto(Image& dst, const Image& src, int dx, int dy);
 void maskWith(Image& img, const Image& mask);
 // A mask's alpha (coverage) filled with one colour.
 Image colourise(const Image& mask, Rgba c);
+// A plain white mask covering wherever either of two masks does.
+Image maskUnion(const Image& a, const Image& b);
+// An image of one colour throughout.
+Image solid(int w, int h, Rgba c);
 // Coverage grown by a round brush of the given radius, with a soft one-pixel rim.
 Image dilate(const Image& mask, float radius);
 Image blur(const Image& src, float sigma);
 Image shifted(const Image& src, int dx, int dy);
+// The image given a half-turn about its centre.
+Image rotated180(const Image& src);
 // Fills a mask with a vertical gradient running from `top` at y0 to `bottom` at y1.
 Image gradientFill(const Image& mask, Rgba top, Rgba bottom, float y0, float y1);
 // Every pixel becomes fully opaque or fully clear; partly covered pixels keep their
@@ -60,15 +67,20 @@ void binariseOver(Image& img, Rgba under, float threshold);
 // Text drawn with the one TTF face the generator is given.
 class Fonts {
 public:
-    explicit Fonts(std::string path) : path_(std::move(path)) {}
+    explicit Fonts(std::string fontPath);
     ~Fonts();
-    // Loaded at kSuper times `pixelSize`, for drawing on layers.
-    ALLEGRO_FONT* super(int pixelSize);
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+    // Loaded at `supersample` times `pixelSize`, for drawing on layers.
+    ALLEGRO_FONT* supersampled(int pixelSize);
 
 private:
-    ALLEGRO_FONT* load(int size);
-    std::string path_;
-    std::vector<std::pair<int, ALLEGRO_FONT*>> cache_;
+    struct Loaded {
+        int size;
+        ALLEGRO_FONT* font;
+    };
+    std::string path;
+    std::vector<Loaded> loaded;
 };
 
 // A supersampled Allegro memory bitmap in sheet units: drawing calls take sheet-unit
@@ -81,16 +93,14 @@ public:
     Layer& operator=(const Layer&) = delete;
 
     void target();  // makes this the drawing target with the sheet-unit transform
-    int width() const { return w_; }
-    int height() const { return h_; }
     // Text in sheet units; x/y as for al_draw_text, `size` the font's nominal pixel size.
     void text(Fonts& fonts, int size, Rgba c, float x, float y, int flags, const std::string& s,
               float tracking = 0.0f);
     Image resolve() const;
 
 private:
-    int w_, h_;
-    ALLEGRO_BITMAP* bmp_;
+    int width, height;
+    ALLEGRO_BITMAP* bitmap;
 };
 
 ALLEGRO_COLOR toAllegro(Rgba c);  // premultiplied, as Allegro's default blender expects

@@ -43,14 +43,6 @@ Image textMask(Fonts& fonts, int w, int h, int size, const std::string& s, float
     return l.resolve();
 }
 
-Image maskUnion(const Image& a, const Image& b)
-{
-    Image out(a.width(), a.height());
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) out.set(x, y, {1, 1, 1, std::max(a.alpha(x, y), b.alpha(x, y))});
-    return out;
-}
-
 }  // namespace
 
 Image paintTitle(Fonts& fonts)
