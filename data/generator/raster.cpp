@@ -1,14 +1,14 @@
 // Drawing surfaces for the data generator: layers, images, the compositing between them,
 // and text measured and drawn glyph by glyph.
 
-#include "raster.h"
-
 #include <allegro5/allegro_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
+
+#include "raster.h"
 
 namespace gen {
 

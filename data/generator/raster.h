@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "numbers.h"
+
 namespace gen {
 
 // Layers are painted this many times larger than the sheet and box-filtered down, which
@@ -17,8 +19,6 @@ constexpr int supersample = 4;
 constexpr float byteScale = 255.0f;  // full scale of an 8-bit colour channel
 constexpr int channelCount = 4;      // red, green, blue, alpha
 constexpr int alphaChannel = 3;
-
-inline float fl(int v) { return static_cast<float>(v); }
 
 struct Rgba {
     float r, g, b, a;  // straight (not premultiplied), 0..1

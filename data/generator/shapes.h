@@ -2,9 +2,9 @@
 // place, rotate and fill polygons on a layer.
 #pragma once
 
-#include "raster.h"
-
 #include <vector>
+
+#include "raster.h"
 
 namespace gen {
 
@@ -20,11 +20,16 @@ bool isRed(Suit s);
 // A suit symbol one unit high, centred on the origin, y downwards.
 const Shape& suitShape(Suit s);
 
+// Enough segments that a circle the size of a pip or a crown looks round on the sheet.
+constexpr int roundSegments = 64;
+
 // Scales a unit shape to `height`, turns it upside down if asked, and moves it to (cx, cy).
 Shape place(const Shape& unit, float cx, float cy, float height, bool upsideDown = false);
-Poly circle(float cx, float cy, float r, int segments = 64);
-Poly ellipse(float cx, float cy, float rx, float ry, int segments = 64);
+Poly circle(float cx, float cy, float r, int segments = roundSegments);
+Poly ellipse(float cx, float cy, float rx, float ry, int segments = roundSegments);
 Poly rect(float x0, float y0, float x1, float y1);
+// The point at t (0..1) of the quadratic Bezier curve from a to b bent towards `control`.
+Pt quadraticBezier(Pt a, Pt control, Pt b, float t);
 
 // Fills on the layer that is the current target.
 void fill(const Shape& shape, Rgba c);
