@@ -5,6 +5,6 @@ namespace gen {
 
 constexpr float pi = 3.14159265358979f;
 
-inline float fl(int v) { return static_cast<float>(v); }
+constexpr float fl(int v) { return static_cast<float>(v); }
 
 }  // namespace gen

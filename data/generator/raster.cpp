@@ -127,8 +127,6 @@ void averageBlock(const ALLEGRO_LOCKED_REGION* lock, int x, int y, float* p)
 
 }  // namespace
 
-Rgba rgb(int r, int g, int b, float a) { return {fl(r) / byteScale, fl(g) / byteScale, fl(b) / byteScale, a}; }
-
 Rgba mix(Rgba x, Rgba y, float t)
 {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};

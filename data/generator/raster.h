@@ -23,7 +23,12 @@ constexpr int alphaChannel = 3;
 struct Rgba {
     float r, g, b, a;  // straight (not premultiplied), 0..1
 };
-Rgba rgb(int r, int g, int b, float a = 1.0f);
+constexpr Rgba rgb(int r, int g, int b, float a = 1.0f)
+{
+    return {fl(r) / byteScale, fl(g) / byteScale, fl(b) / byteScale, a};
+}
+// Masks are painted in opaque white; only their coverage counts.
+constexpr Rgba maskWhite = rgb(255, 255, 255);
 Rgba mix(Rgba x, Rgba y, float t);
 
 // Premultiplied RGBA floats, the form in which pieces are blended and filtered.

@@ -12,7 +12,7 @@ namespace {
 // that share rows on the sheet share that dark surround, so each reads as complete.
 Image framedButton(Fonts& fonts, SheetPiece piece, SheetPiece body, const std::string& label)
 {
-    Image out = solid(piece.w, piece.h, palette::kInk);
+    Image out = solid(piece.w, piece.h, palette::ink);
     copyInto(out, paintButtonBody(fonts, body.w, body.h, label), body.x - piece.x, body.y - piece.y);
     return out;
 }

@@ -61,11 +61,11 @@ Image paintTitle(Fonts& fonts)
     const float left = cx - ink.w / 2 - gap - sign / 2, right = cx + ink.w / 2 + gap + sign / 2;
     Layer blacks(p.w, p.h), reds(p.w, p.h);
     blacks.target();
-    fill(place(suitShape(Suit::Spades), left - step, cy, sign), palette::kBlack);
-    fill(place(suitShape(Suit::Clubs), right + step, cy, sign), palette::kBlack);
+    fill(place(suitShape(Suit::Spades), left - step, cy, sign), palette::black);
+    fill(place(suitShape(Suit::Clubs), right + step, cy, sign), palette::black);
     reds.target();
-    fill(place(suitShape(Suit::Hearts), left, cy, sign), palette::kRed);
-    fill(place(suitShape(Suit::Diamonds), right, cy, sign), palette::kRed);
+    fill(place(suitShape(Suit::Hearts), left, cy, sign), palette::red);
+    fill(place(suitShape(Suit::Diamonds), right, cy, sign), palette::red);
     const Image blackSigns = blacks.resolve(), redSigns = reds.resolve();
     const Image signs = maskUnion(blackSigns, redSigns);
 
@@ -75,7 +75,7 @@ Image paintTitle(Fonts& fonts)
     Image out(p.w, p.h);
     over(out, colourise(blur(shifted(outline, 2, 3), 1.8f), rgb(0, 0, 0, 0.55f)), 0, 0);
     over(out, colourise(outline, rgb(46, 24, 6)), 0, 0);
-    over(out, gradientFill(dilate(signs, 2.0f), palette::kGoldLight, palette::kGold, 10.0f, 48.0f), 0, 0);
+    over(out, gradientFill(dilate(signs, 2.0f), palette::goldLight, palette::gold, 10.0f, 48.0f), 0, 0);
     over(out, blackSigns, 0, 0);
     over(out, redSigns, 0, 0);
     // Bright gold at the top of the letters deepening towards their feet.
@@ -121,16 +121,16 @@ Image paintButtonBody(Fonts& fonts, int w, int h, const std::string& label)
         for (int x = 0; x < w; ++x) {
             Rgba c;
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
-                c = palette::kInk;
+                c = palette::ink;
             } else if (y == 1 || x == 1) {
-                c = palette::kGoldLight;  // lit top and left edges
+                c = palette::goldLight;  // lit top and left edges
             } else if (y == h - 2 || x == w - 2) {
-                c = palette::kGoldDark;
+                c = palette::goldDark;
             } else {
                 // A glossy face: the upper half lighter, with a crisp change at the middle.
                 const float t = fl(y - 2) / fl(h - 5);
                 c = t < 0.5f ? mix(glossTop, glossBottom, t * 2) : mix(lowTop, lowBottom, (t - 0.5f) * 2);
-                if (y == 2 || x == 2) c = mix(c, palette::kGold, 0.35f);
+                if (y == 2 || x == 2) c = mix(c, palette::gold, 0.35f);
             }
             out.set(x, y, c);
         }
@@ -157,11 +157,11 @@ Image checkBox(int w, int h)
         for (int x = 0; x < w; ++x) {
             Rgba c = kWell;
             if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-                c = palette::kInk;
+                c = palette::ink;
             else if (x == 1 || y == 1)
-                c = palette::kGoldDark;  // sunk: shaded top and left
+                c = palette::goldDark;  // sunk: shaded top and left
             else if (x == w - 2 || y == h - 2)
-                c = palette::kGoldLight;
+                c = palette::goldLight;
             else if (x == 2 || y == 2)
                 c = rgb(12, 20, 16);
             out.set(x, y, c);
