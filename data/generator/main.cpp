@@ -1,9 +1,6 @@
 // make-game-data: paints the sprite sheet and synthesises the sound effects of Magiczne
 // Pary. Usage: make-game-data FONT.ttf OUTPUT-DIR. Needs no display.
 
-#include "pieces.h"
-#include "sound.h"
-
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
@@ -13,34 +10,85 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
+
+#include "pieces.h"
+#include "sound.h"
 
 namespace {
+
+constexpr int usageExitCode = 2;  // wrong arguments; failures while working exit with 1
+
+unsigned char toByte(float v)
+{
+    return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * gen::byteScale));
+}
+
+// One row of the image into 8-bit straight RGBA. PNG holds straight alpha; a clear pixel
+// keeps no colour, so the output is canonical.
+void storeRow(const gen::Image& img, int y, unsigned char* row)
+{
+    for (int x = 0; x < img.width; ++x) {
+        const float* p = img.at(x, y);
+        unsigned char* out = row + gen::channelCount * x;
+        const unsigned char a = toByte(p[gen::alphaChannel]);
+        for (int c = 0; c < gen::alphaChannel; ++c) {  // the colour channels, which come first
+            out[c] = a == 0 ? 0 : toByte(p[c] / p[gen::alphaChannel]);
+        }
+        out[gen::alphaChannel] = a;
+    }
+}
 
 bool savePng(const gen::Image& img, const std::string& path)
 {
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
     ALLEGRO_BITMAP* bmp = al_create_bitmap(img.width, img.height);
-    if (!bmp) return false;
+    if (!bmp) {
+        return false;
+    }
     ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
-    auto byte = [](float v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     for (int y = 0; y < img.height; ++y) {
-        auto* row = static_cast<unsigned char*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch;
-        for (int x = 0; x < img.width; ++x) {
-            const float* p = img.at(x, y);
-            unsigned char* out = row + 4 * x;
-            const unsigned char a = byte(p[3]);
-            // PNG holds straight alpha; a clear pixel keeps no colour, so output is canonical.
-            for (int c = 0; c < 3; ++c) out[c] = a == 0 ? 0 : byte(p[c] / p[3]);
-            out[3] = a;
-        }
+        storeRow(img, y, static_cast<unsigned char*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch);
     }
     al_unlock_bitmap(bmp);
     const bool ok = al_save_bitmap(path.c_str(), bmp);
     al_destroy_bitmap(bmp);
     return ok;
+}
+
+bool startAllegro()
+{
+    return al_init() && al_init_image_addon() && al_init_font_addon() && al_init_ttf_addon() &&
+           al_init_primitives_addon();
+}
+
+bool writeSheet(const std::string& fontPath, const std::string& dir)
+{
+    gen::Fonts fonts(fontPath);
+    if (!savePng(gen::paintSheet(fonts), dir + "grafika1.png")) {
+        std::fprintf(stderr, "make-game-data: cannot write %sgrafika1.png\n", dir.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeSounds(const std::string& dir)
+{
+    const struct {
+        const char* name;
+        std::vector<float> samples;
+    } sounds[] = {{"ss1.wav", gen::cardSnap()}, {"ss2.wav", gen::cardSwish()}, {"snd1.wav", gen::chime()}};
+    for (const auto& s : sounds) {
+        if (!gen::writeWav(dir + s.name, s.samples)) {
+            std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), s.name);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -49,32 +97,20 @@ int main(int argc, char** argv)
 {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s FONT.ttf OUTPUT-DIR\n", argv[0]);
-        return 2;
+        return usageExitCode;
     }
     const std::string font = argv[1], dir = std::string(argv[2]) + "/";
-    if (!al_init() || !al_init_image_addon() || !al_init_font_addon() || !al_init_ttf_addon() ||
-        !al_init_primitives_addon()) {
+    if (!startAllegro()) {
         std::fprintf(stderr, "make-game-data: cannot start Allegro\n");
-        return 1;
+        return EXIT_FAILURE;
     }
     try {
-        gen::Fonts fonts(font);
-        if (!savePng(gen::paintSheet(fonts), dir + "grafika1.png")) {
-            std::fprintf(stderr, "make-game-data: cannot write %sgrafika1.png\n", dir.c_str());
-            return 1;
+        if (!writeSheet(font, dir) || !writeSounds(dir)) {
+            return EXIT_FAILURE;
         }
-        const struct {
-            const char* name;
-            std::vector<float> samples;
-        } sounds[] = {{"ss1.wav", gen::cardSnap()}, {"ss2.wav", gen::cardSwish()}, {"snd1.wav", gen::chime()}};
-        for (const auto& s : sounds)
-            if (!gen::writeWav(dir + s.name, s.samples)) {
-                std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), s.name);
-                return 1;
-            }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-game-data: %s\n", e.what());
-        return 1;
+        return EXIT_FAILURE;
     }
-    return 0;
+    return EXIT_SUCCESS;
 }

@@ -6,15 +6,14 @@
 
 namespace gen {
 
-constexpr int kSampleRate = 44100;
+constexpr int sampleRate = 44100;
 
+// Each sound is mono at sampleRate, in -1..1, faded in and out and normalised to a safe peak.
 std::vector<float> cardSnap();   // a card laid on the table
 std::vector<float> cardSwish();  // cards swept off the table
 std::vector<float> chime();      // the reveal
 
-// Scales the samples so the loudest is at `peak` of full scale.
-void normalise(std::vector<float>& samples, float peak);
-// Mono, 16-bit, kSampleRate; returns false if the file cannot be written.
+// Mono, 16-bit, sampleRate; returns false if the file cannot be written.
 bool writeWav(const std::string& path, const std::vector<float>& samples);
 
 }  // namespace gen
