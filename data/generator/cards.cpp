@@ -481,28 +481,44 @@ void addCourtArt(Image& face, Fonts& fonts, const std::string& rank, Suit suit)
 
 // ---- The card back ----
 
-// A diagonal trellis with a small lozenge in every cell, over the wine ground.
-Image latticePattern()
+// The trellis lines, both diagonals, on the current layer.
+void drawTrellis()
 {
-    Layer l(faceWidth, faceHeight);
-    fill(rect(0, 0, faceWidth, faceHeight), backWine);
     for (float d = -fl(faceHeight); d < fl(faceWidth + faceHeight); d += latticePitch) {
         al_draw_line(d, 0, d + faceHeight, faceHeight, toAllegro(backLattice), latticeWidth);
         al_draw_line(d, 0, d - faceHeight, faceHeight, toAllegro(backLattice), latticeWidth);
     }
+}
+
+bool nearCard(float x, float y)
+{
+    return x >= -lozengeMargin && y >= -lozengeMargin && x <= faceWidth + lozengeMargin &&
+           y <= faceHeight + lozengeMargin;
+}
+
+// A small lozenge in the middle of every trellis cell that shows, on the current layer.
+void drawLozenges()
+{
     for (int i = latticeCellsFrom; i < latticeCellsTo; ++i) {
         for (int j = latticeCellsFrom; j < latticeCellsTo; ++j) {
             // Cell centres along the two diagonals, u = x + y and v = x - y.
             const float u = (fl(i) + 0.5f) * latticePitch, v = (fl(j) + 0.5f) * latticePitch;
             const float x = (u + v) / 2, y = (u - v) / 2;
-            if (x < -lozengeMargin || y < -lozengeMargin || x > faceWidth + lozengeMargin ||
-                y > faceHeight + lozengeMargin) {
-                continue;
+            if (nearCard(x, y)) {
+                const float r = lozengeRadius;
+                fill(Poly{{x, y - r}, {x - r, y}, {x, y + r}, {x + r, y}}, backLozenge);
             }
-            fill(Poly{{x, y - lozengeRadius}, {x - lozengeRadius, y}, {x, y + lozengeRadius}, {x + lozengeRadius, y}},
-                 backLozenge);
         }
     }
+}
+
+// The trellis over the wine ground, inside the card's white margin.
+Image latticePattern()
+{
+    Layer l(faceWidth, faceHeight);
+    fill(rect(0, 0, faceWidth, faceHeight), backWine);
+    drawTrellis();
+    drawLozenges();
     Image pattern = l.resolve();
     Layer inner(faceWidth, faceHeight);
     al_draw_filled_rounded_rectangle(patternInset, patternInset, faceWidth - patternInset, faceHeight - patternInset,
