@@ -63,11 +63,12 @@ void flyFromDeck(int k)
     const float stepX = wholeStep(cardX[k] - deckPointX);
     const float stepY = wholeStep(deckPointY - cardY[k]);
     for (int i = 0; i < flightFrames; ++i) {
-        al_draw_bitmap(canvas, 0, 0, 0);
+        if (escapeDown()) return;
+        showCanvas();
         drawPiece(atlas::deckPiece, deckPointX + static_cast<float>(i) * stepX,
                   deckPointY - static_cast<float>(i) * stepY);
         flipDisplay();
-        al_rest(flightFrameRest);
+        restFrame(flightFrameRest);
     }
 }
 
@@ -75,11 +76,11 @@ void flyFromDeck(int k)
 void layCard(int card, int k)
 {
     al_set_target_bitmap(canvas);
-    al_draw_bitmap(cardFaces[card], static_cast<float>(cardX[k]), static_cast<float>(cardY[k]), 0);
+    drawBitmap(cardFaces[card], static_cast<float>(cardX[k]), static_cast<float>(cardY[k]));
     targetBackBuffer();
-    al_draw_bitmap(canvas, 0, 0, 0);
+    showCanvas();
     flipDisplay();
-    al_rest(placingRest);
+    restFrame(placingRest);
 }
 
 void dealCard(int k)
@@ -88,6 +89,7 @@ void dealCard(int k)
     cardX[k] = dealtBaseX(k) + std::rand() % dealtJitterX;
     cardY[k] = dealtBaseY(k) - std::rand() % dealtJitterY;
     if (animationsOn == 1) flyFromDeck(k);
+    if (escapeDown()) return;
     layCard(drawnCards[k], k);
 }
 
@@ -97,29 +99,34 @@ void layGridSlot(int slot)
     cardX[slot] = gridSlotX(slot);
     cardY[slot] = gridSlotY(slot);
     if (animationsOn == 1) flyFromDeck(slot);
+    if (escapeDown()) return;
     layCard(slotCard[slot], slot);
 }
 
 }  // namespace
 
+// Once Escape is seen nothing more is dealt: a deal whose cards were not drawn is never shown.
 void dealPairs()
 {
+    if (escapeDown()) return;
     al_set_target_bitmap(canvas);
-    al_draw_bitmap(background, 0, 0, 0);
+    drawBitmap(background, 0, 0);
     targetBackBuffer();
     drawCards();
-    al_draw_bitmap(canvas, 0, 0, 0);  // no flip: the first card's frames show it
-    for (int k = 0; k < dealtCardCount; ++k) dealCard(k);
+    if (escapeDown()) return;
+    showCanvas();  // no flip: the first card's frames show it
+    for (int k = 0; k < dealtCardCount && !escapeDown(); ++k) dealCard(k);
     showBanner(atlas::bannerDealtY);
-    // The deal sequence polls again before the main table tests a click, so the press that
-    // ends the wait cannot act twice.
     waitForContinueButton(atlas::continueDealing, HOT_DEAL_OK);
 }
 
+// A pattern cut short by Escape is never laid out.
 void layOutGrid()
 {
+    if (escapeDown()) return;
     buildPairPattern();
     fillSlots();
-    for (int slot = 0; slot < slotCount; ++slot) layGridSlot(slot);
+    if (escapeDown()) return;
+    for (int slot = 0; slot < slotCount && !escapeDown(); ++slot) layGridSlot(slot);
     showBanner(atlas::bannerGridY);
 }

@@ -4,6 +4,7 @@
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "gfx/gfx.h"
+#include "input/input.h"
 #include "trick/trick.h"
 
 namespace {
@@ -34,32 +35,31 @@ constexpr int sweepSoundAgainAt = 9;  // with the frame that takes slot 9 away, 
 void drawDealtCards(int count)
 {
     for (int j = 0; j < count; ++j) {
-        al_draw_bitmap(cardFaces[drawnCards[j]], static_cast<float>(cardX[j]), static_cast<float>(cardY[j]), 0);
+        drawBitmap(cardFaces[drawnCards[j]], static_cast<float>(cardX[j]), static_cast<float>(cardY[j]));
     }
 }
 
 void drawGridCards(int count)
 {
     for (int j = 0; j < count; ++j) {
-        al_draw_bitmap(cardFaces[slotCard[j]], static_cast<float>(cardX[j]), static_cast<float>(cardY[j]), 0);
+        drawBitmap(cardFaces[slotCard[j]], static_cast<float>(cardX[j]), static_cast<float>(cardY[j]));
     }
 }
 
 void showDealtCardsLeft(int count)
 {
-    al_draw_bitmap(background, 0, 0, 0);
+    drawBitmap(background, 0, 0);
     drawDealtCards(count);
     flipDisplay();
-    al_rest(takeOffFrameRest);
+    restFrame(takeOffFrameRest);
 }
 
 void showGridCardsLeft(int count)
 {
-    al_draw_scaled_bitmap(background, gridRegionX, gridRegionY, gridRegionWidth, gridRegionHeight, gridRegionX,
-                          gridRegionY, gridRegionWidth, gridRegionHeight, 0);
+    drawInPlaceScaled(background, gridRegionX, gridRegionY, gridRegionWidth, gridRegionHeight);
     drawGridCards(count);
     flipDisplay();
-    al_rest(takeOffFrameRest);
+    restFrame(takeOffFrameRest);
 }
 
 void flyBackToDeck()
@@ -67,11 +67,12 @@ void flyBackToDeck()
     const float stepX = static_cast<float>((cardX[0] - deckPointX) / returnDivisor);
     const float stepY = static_cast<float>((deckPointY - cardY[0]) / returnDivisor);
     for (int i = 0; i < returnFrames; ++i) {
-        al_draw_bitmap(canvas, 0, 0, 0);
+        if (escapeDown()) return;
+        showCanvas();
         drawPiece(atlas::returningCard, static_cast<float>(cardX[0]) - static_cast<float>(i) * stepX,
                   static_cast<float>(cardY[0]) + static_cast<float>(i) * stepY);
         flipDisplay();
-        al_rest(returnFrameRest);
+        restFrame(returnFrameRest);
     }
 }
 
@@ -80,27 +81,32 @@ void flyBackToDeck()
 // Draws on the back buffer, which must be the target.
 void gatherDealtCards()
 {
+    if (escapeDown()) return;
     if (soundsOn == 1) playOnce(sweepSound, gatherGain, gatherSpeed);
-    for (int left = dealtCardCount - 1; left >= 0; --left) showDealtCardsLeft(left);
+    for (int left = dealtCardCount - 1; left >= 0 && !escapeDown(); --left) showDealtCardsLeft(left);
+    if (escapeDown()) return;
     showDealtCardsLeft(0);  // the empty table is shown for two frames
 }
 
 void returnDeck()
 {
+    if (escapeDown()) return;
     al_set_target_bitmap(canvas);
-    al_draw_bitmap(background, 0, 0, 0);
+    drawBitmap(background, 0, 0);
     targetBackBuffer();
-    al_draw_bitmap(canvas, 0, 0, 0);  // no flip: with animations off the last picture stays
+    showCanvas();  // no flip: with animations off the last picture stays
     if (animationsOn == 1) flyBackToDeck();
+    if (escapeDown()) return;
     if (soundsOn == 1) playOnce(placeSound, returnGain, returnSpeed);
-    al_rest(returnPause);
+    restFrame(returnPause);
 }
 
 // Draws on the back buffer, which must be the target.
 void sweepGrid()
 {
+    if (escapeDown()) return;
     if (soundsOn == 1) playOnce(sweepSound, sweepGain, sweepSpeed);
-    for (int left = slotCount - 1; left >= 0; --left) {
+    for (int left = slotCount - 1; left >= 0 && !escapeDown(); --left) {
         if (left == sweepSoundAgainAt && soundsOn == 1) playOnce(sweepSound, sweepGain, sweepSpeed);
         showGridCardsLeft(left);
     }

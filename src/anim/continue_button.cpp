@@ -13,27 +13,40 @@ constexpr float highlightX = 652;
 constexpr float highlightY = 518;
 constexpr float highlightWidth = 128;
 constexpr float highlightHeight = 27;
-constexpr unsigned char highlightTint[4] = {20, 20, 20, 10};
-constexpr double frameRest = 0.001;
+
+void drawButton(const SheetPiece& button, bool highlighted)
+{
+    drawPieceScaled(button, buttonX, buttonY, button.w, button.h);
+    if (highlighted) {
+        drawPieceTinted(atlas::highlightPatch, mapTint(continueHoverTint), highlightX, highlightY,
+                        highlightWidth, highlightHeight);
+    }
+}
 
 }  // namespace
 
+// The button is redrawn, and the frame flipped, only when its highlight comes or goes (or the
+// window lost its picture): redrawing the same button over itself shows nothing new, and a
+// waiting screen must not keep the machine busy.
 void waitForContinueButton(const SheetPiece& button, int hotId)
 {
-    const ALLEGRO_COLOR highlight =
-        al_map_rgba(highlightTint[0], highlightTint[1], highlightTint[2], highlightTint[3]);
+    ignoreEarlierPresses();
+    bool drawn = false;
+    bool shownHighlighted = false;
     for (;;) {
         if (escapeDown()) return;
         pollInput();
-        drawPieceScaled(button, buttonX, buttonY, button.w, button.h);
         // The poll gave this rectangle to the settings button, which is not shown here.
         if (pointerOver(hotId)) hotItem = hotId;
-        if (hotItem == hotId) {
-            drawPieceTinted(atlas::highlightPatch, highlight, highlightX, highlightY, highlightWidth,
-                            highlightHeight);
-            if (prevMouseButtons == 1) return;  // this last frame is not flipped
+        const bool highlighted = hotItem == hotId;
+        const bool redraw = !drawn || highlighted != shownHighlighted || windowNeedsRepaint();
+        if (redraw) drawButton(button, highlighted);
+        if (highlighted && prevMouseButtons == 1) return;  // this last frame is not flipped
+        if (redraw) {
+            flipDisplay();
+            drawn = true;
+            shownHighlighted = highlighted;
         }
-        flipDisplay();
-        al_rest(frameRest);
+        restFrame(pollRest);
     }
 }

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr double frameRest = 0.001;
-
 // Menu button i (reveal, new deal, settings, exit) at (650, 448 + 35 i).
 constexpr float menuX = 650;
 constexpr float menuTop = 448;
@@ -50,8 +48,21 @@ constexpr float lockedY = 450;
 constexpr float lockedWidth = 128;
 constexpr float lockedHeight = 28;
 
-constexpr unsigned char hoverTintValue[4] = {20, 30, 20, 10};
-constexpr unsigned char lockedTintValue[4] = {66, 66, 66, 99};
+constexpr Tint lockedTintValue{66, 66, 66, 99};
+
+// What a frame of the table shows over the table itself: the controls are drawn again, and the
+// frame flipped, only when this changes or the screen was left for an operation.
+struct TablePicture {
+    int ticks;             // bit i: row box i ticked
+    bool lockedPatch;      // the reveal button greyed
+    int menuHighlight;     // the menu id with a highlight, or HOT_NONE
+    int rowHighlight;      // the row box id with a highlight, or HOT_NONE
+    bool operator==(const TablePicture& o) const
+    {
+        return ticks == o.ticks && lockedPatch == o.lockedPatch && menuHighlight == o.menuHighlight &&
+               rowHighlight == o.rowHighlight;
+    }
+};
 
 // The loop's own state; none of it outlives the loop.
 struct TableState {
@@ -60,18 +71,38 @@ struct TableState {
     bool revealLocked;  // the reveal button is disabled in this frame
     ALLEGRO_COLOR hoverTint;
     ALLEGRO_COLOR lockedTint;
+    bool shownValid;    // the controls on the back buffer show `shown`
+    TablePicture shown;
 };
-
-ALLEGRO_COLOR makeTint(const unsigned char (&c)[4]) { return al_map_rgba(c[0], c[1], c[2], c[3]); }
 
 bool clickOn(int id) { return hotItem == id && prevMouseButtons == 1; }
 
+// Once Escape is seen, each step returns at once: nothing more is dealt, flown or laid.
 void runDealSequence()
 {
     dealPairs();
     gatherDealtCards();
     returnDeck();
     layOutGrid();
+}
+
+int tickBits()
+{
+    int bits = 0;
+    for (int i = 0; i < gridRows; ++i) bits |= rowMarks[i] > 0 ? 1 << i : 0;
+    return bits;
+}
+
+// The grey look lags one frame behind: the frame that first finds a row ticked enables the
+// button but still greys it, because the ticks change only after the drawing.
+TablePicture pictureOf(const TableState& state)
+{
+    const bool lockedPatch = state.tickedRows == 0 || state.revealLocked;
+    const bool lockedNow = state.tickedRows == 0;
+    const bool overMenu = hotItem == HOT_MENU_NEW_DEAL || hotItem == HOT_MENU_SETTINGS || hotItem == HOT_MENU_EXIT ||
+                          (hotItem == HOT_MENU_REVEAL && !lockedNow);
+    const bool overRow = hotItem >= HOT_ROW_1 && hotItem <= HOT_ROW_4;
+    return {tickBits(), lockedPatch, overMenu ? hotItem : HOT_NONE, overRow ? hotItem : HOT_NONE};
 }
 
 void drawControls()
@@ -87,33 +118,23 @@ void drawControls()
     }
 }
 
-void drawLockedPatch(const TableState& state)
+void drawPicture(const TableState& state, const TablePicture& picture)
 {
-    al_draw_tinted_scaled_bitmap(background, state.lockedTint, feltPatch.x, feltPatch.y, feltPatch.w, feltPatch.h,
-                                 lockedX, lockedY, lockedWidth, lockedHeight, 0);
-}
-
-// The grey look lags one frame behind: the frame that first finds a row ticked enables the
-// button but still greys it, because the ticks change only after the drawing.
-void drawRevealLock(TableState& state)
-{
-    if (state.tickedRows == 0) {
-        drawLockedPatch(state);
-        state.revealLocked = true;
-    } else if (state.revealLocked) {
-        drawLockedPatch(state);
-        state.revealLocked = false;
+    drawControls();
+    if (picture.lockedPatch) {
+        drawTintedScaled(background, state.lockedTint, feltPatch.x, feltPatch.y, feltPatch.w, feltPatch.h, lockedX,
+                         lockedY, lockedWidth, lockedHeight);
     }
-}
-
-void drawMenuHover(const TableState& state)
-{
-    const bool overMenu = hotItem == HOT_MENU_NEW_DEAL || hotItem == HOT_MENU_SETTINGS || hotItem == HOT_MENU_EXIT ||
-                          (hotItem == HOT_MENU_REVEAL && !state.revealLocked);
-    if (!overMenu) return;
-    drawPieceTinted(atlas::highlightPatch, state.hoverTint, menuHighlightX,
-                    menuHighlightBase + menuHighlightPitch * static_cast<float>(hotItem), menuHighlightWidth,
-                    menuHighlightHeight);
+    if (picture.menuHighlight != HOT_NONE) {
+        drawPieceTinted(atlas::highlightPatch, state.hoverTint, menuHighlightX,
+                        menuHighlightBase + menuHighlightPitch * static_cast<float>(picture.menuHighlight),
+                        menuHighlightWidth, menuHighlightHeight);
+    }
+    if (picture.rowHighlight != HOT_NONE) {
+        const auto row = static_cast<float>(picture.rowHighlight - HOT_ROW_1);
+        drawPieceTinted(atlas::highlightPatch, state.hoverTint, rowHighlightX, rowHighlightTop + rowPitch * row,
+                        rowHighlightSize, rowHighlightSize);
+    }
 }
 
 int countTickedRows()
@@ -139,49 +160,73 @@ void toggleRow(TableState& state, int row)
 void reactToRowBoxes(TableState& state)
 {
     if (hotItem < HOT_ROW_1 || hotItem > HOT_ROW_4) return;
-    const int row = hotItem - HOT_ROW_1;
-    drawPieceTinted(atlas::highlightPatch, state.hoverTint, rowHighlightX,
-                    rowHighlightTop + rowPitch * static_cast<float>(row), rowHighlightSize, rowHighlightSize);
-    if (prevMouseButtons == 1) toggleRow(state, row);
+    if (prevMouseButtons == 1) toggleRow(state, hotItem - HOT_ROW_1);
+}
+
+// Another screen or animation has drawn over the table and may have ended on a press that is
+// still held: the controls are drawn afresh, and that press acts on none of them.
+void returnToTable(TableState& state)
+{
+    state.shownValid = false;
+    ignoreEarlierPresses();
 }
 
 // The menu buttons, each testing hotItem afresh: a screen called by an earlier test leaves the
-// hot item of its own last poll. Returns false when the exit button ends the screen.
+// hot item of its own last poll. Returns true when a screen or animation ran.
 bool reactToMenu(TableState& state)
 {
+    bool ran = false;
     if (clickOn(HOT_MENU_REVEAL) && !state.revealLocked) {
         revealPair();  // clears rowMarks
         state.tickedRows = 0;
+        ran = true;
     }
     if (clickOn(HOT_MENU_NEW_DEAL)) {
         sweepGrid();
         returnDeck();
         state.dealPending = true;
+        ran = true;
     } else {
         state.dealPending = false;
     }
-    if (clickOn(HOT_MENU_SETTINGS)) runSettingsScreen();
-    return !clickOn(HOT_MENU_EXIT);
+    if (clickOn(HOT_MENU_SETTINGS)) {
+        runSettingsScreen();
+        ran = true;
+    }
+    return ran;
 }
 
 }  // namespace
 
-// Draws only the controls each frame: the operations it calls leave the table on the back
-// buffer, and the ticks survive a new deal.
+// Draws only the controls: the operations it calls leave the table on the back buffer, and the
+// ticks survive a new deal. A frame whose controls look as before draws and flips nothing.
 void runMainTableScreen()
 {
-    TableState state{true, 0, false, makeTint(hoverTintValue), makeTint(lockedTintValue)};
+    TableState state{true, 0, false, mapTint(hoverTint), mapTint(lockedTintValue), false, {}};
+    ignoreEarlierPresses();
     for (;;) {
         if (escapeDown()) break;
         pollInput();
-        if (state.dealPending) runDealSequence();
-        drawControls();
-        drawRevealLock(state);
-        drawMenuHover(state);
+        if (state.dealPending) {
+            runDealSequence();
+            returnToTable(state);
+            if (escapeDown()) break;
+        }
+        const TablePicture picture = pictureOf(state);
+        const bool redraw = !state.shownValid || !(picture == state.shown) || windowNeedsRepaint();
+        if (redraw) drawPicture(state, picture);
+        state.revealLocked = state.tickedRows == 0;
         reactToRowBoxes(state);
-        if (!reactToMenu(state)) break;
-        flipDisplay();
-        al_rest(frameRest);
+        if (clickOn(HOT_MENU_EXIT)) break;
+        const bool ran = reactToMenu(state);
+        if (ran) returnToTable(state);
+        if (escapeDown() || clickOn(HOT_MENU_EXIT)) break;
+        if (redraw || ran) flipDisplay();
+        if (redraw && !ran) {
+            state.shownValid = true;
+            state.shown = picture;
+        }
+        restFrame(pollRest);
     }
     fadeOutAndShutDown();
 }

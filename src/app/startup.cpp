@@ -32,9 +32,7 @@ constexpr int mediumFontSize = 20;
 constexpr int smallFontSize = 16;
 constexpr int reservedSamples = 3;  // at most three samples sound at once
 
-// Closing fade: black laid over the window at alphas 33..62, each step resting before it flips.
-constexpr int fadeFirstAlpha = 33;
-constexpr int fadeLastAlpha = 62;
+// Closing fade: black laid over the window, darker at every step, each step resting before it flips.
 constexpr double fadeStepRest = 0.03;
 
 [[noreturn]] void stopStartup(const std::string& why)
@@ -67,18 +65,9 @@ std::string workingDirectory()
     stopStartup(why);
 }
 
-void openWindow()
+void openGameWindow()
 {
-    // Flips must not wait for the monitor's refresh: every animation is paced by its rests
-    // alone, and would otherwise run several times slower on a synchronised desktop.
-    al_set_new_display_option(ALLEGRO_VSYNC, 2, ALLEGRO_SUGGEST);
-    display = al_create_display(windowWidth, windowHeight);
-    if (display == nullptr) {
-        stopStartup("cannot open the game window: no display is available (is DISPLAY set?).");
-    }
-    windowEvents = al_create_event_queue();
-    al_register_event_source(windowEvents, al_get_display_event_source(display));
-    createBackBuffer();
+    if (!openWindow()) stopStartup("cannot open the game window: no display is available (is DISPLAY set?).");
 }
 
 // New bitmaps get a known content: the library leaves it undefined, and the title's fade and
@@ -128,11 +117,13 @@ ALLEGRO_SAMPLE* loadSample(const char* name)
     return sample;
 }
 
-// The empty table: the felt inside a 6-pixel margin and the deck pile at the deck point.
+// The empty table: the felt inside a margin and the deck pile at the deck point.
+constexpr float backgroundMargin = 6;
 void composeBackground()
 {
     al_set_target_bitmap(background);
-    drawPieceScaled(atlas::felt, 6, 6, 790, 590);
+    drawPieceScaled(atlas::felt, backgroundMargin, backgroundMargin, windowWidth - 2 * backgroundMargin,
+                    windowHeight - 2 * backgroundMargin);
     drawPiece(atlas::deckPiece, deckPointX, deckPointY);
 }
 
@@ -154,7 +145,7 @@ void initGame()
     if (soundDeviceReady) soundDeviceReady = al_reserve_samples(reservedSamples);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-    openWindow();
+    openGameWindow();
     if (!keyboardReady || !mouseReady) stopStartup("cannot read the keyboard and the mouse.");
     canvas = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
     background = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
@@ -174,24 +165,19 @@ void initGame()
 
 void fadeOutAndShutDown()
 {
-    for (int a = fadeFirstAlpha; a <= fadeLastAlpha; ++a) {
-        drawPieceTinted(atlas::fillPatchLarge, al_map_rgba(0, 0, 0, static_cast<unsigned char>(a)), 0,
-                        0, windowWidth, windowHeight);
-        al_rest(fadeStepRest);
+    for (int a = darkeningFirstAlpha; a <= darkeningLastAlpha; ++a) {
+        drawPieceTinted(atlas::fillPatchLarge, blackTint(a), 0, 0, windowWidth, windowHeight);
+        restFrame(fadeStepRest);
         flipDisplay();
     }
     al_set_target_bitmap(nullptr);  // the bitmaps about to go include the current target
-    al_destroy_event_queue(windowEvents);
-    windowEvents = nullptr;
-    al_destroy_display(display);
-    display = nullptr;
+    closeWindow();
     al_destroy_bitmap(background);
     al_destroy_bitmap(sheet);
     al_destroy_bitmap(canvas);
-    al_destroy_bitmap(backBuffer);
     for (ALLEGRO_BITMAP*& card : cardFaces) {
         al_destroy_bitmap(card);
         card = nullptr;
     }
-    background = sheet = canvas = backBuffer = nullptr;
+    background = sheet = canvas = nullptr;
 }

@@ -27,6 +27,7 @@ int prevMouseX = 0;
 int prevMouseY = 0;
 int prevMouseButtons = 0;
 int hotItem = 0;
+bool escapePressed = false;
 bool windowCloseSeen = false;
 
 int drawnCards[dealArraySize] = {};

@@ -28,7 +28,7 @@ extern ALLEGRO_FONT* fontSmall;            // at 16: small texts
 extern ALLEGRO_SAMPLE* placeSound;         // "ss1.wav": a card lands on the table
 extern ALLEGRO_SAMPLE* sweepSound;         // "ss2.wav": cards are taken off the table
 extern ALLEGRO_SAMPLE* revealSound;        // "snd1.wav": a card of the spectator's pair is shown
-extern ALLEGRO_EVENT_QUEUE* windowEvents;  // the window's own events, read for its close box only
+extern ALLEGRO_EVENT_QUEUE* windowEvents;  // the window's events and key presses (core/platform.h)
 extern bool soundDeviceReady;             // audio installed and samples reserved; otherwise the game runs silent
 
 // ---- Settings (memory only; every run starts with these) ----
@@ -45,7 +45,8 @@ extern int prevMouseX;                   // mouse position at the poll before th
 extern int prevMouseY;
 extern int prevMouseButtons;             // button mask at the poll before the latest; 1 = primary alone
 extern int hotItem;                      // HOT_* id of the item under the mouse
-extern bool windowCloseSeen;             // the close box was clicked; acts as Escape held from then on
+extern bool escapePressed;               // Escape was seen, held at a poll or pressed on the window; stays set
+extern bool windowCloseSeen;             // the close box was clicked; acts as Escape from then on
 
 // ---- The deal; entries 0..19 are used ----
 constexpr int dealArraySize = 24;  // four entries to spare beyond the twenty dealt cards

@@ -1,7 +1,66 @@
-// The persistent back buffer and the flip that shows it; the one place that plays samples.
+// The window and the back buffer, what of the picture each flip shows and where it lies in the
+// window, the paced rest, the window's events and the mouse, and the one place that plays samples.
 #include "core/platform.h"
 
+#include <allegro5/allegro_opengl.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_state.h"
+
+namespace {
+
+// A rectangle of the picture in whole pixels, right and bottom exclusive; empty when it has no
+// pixel. Changes are kept as one bounding rectangle: a frame changes one or two nearby places.
+struct Area {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+constexpr Area wholePicture{0, 0, windowWidth, windowHeight};
+
+Area unite(const Area& a, const Area& b)
+{
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Every pixel a draw at fractional coordinates can touch, kept inside the picture.
+Area areaOf(float x, float y, float w, float h)
+{
+    const Area drawn{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)),
+                     static_cast<int>(std::ceil(x + w)), static_cast<int>(std::ceil(y + h))};
+    return {std::max(drawn.left, 0), std::max(drawn.top, 0), std::min(drawn.right, windowWidth),
+            std::min(drawn.bottom, windowHeight)};
+}
+
+bool operator==(const Area& a, const Area& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Flips must not wait for the monitor's refresh: every animation is paced by its rests alone.
+constexpr int vsyncOff = 2;
+constexpr int windowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS;
+
+constexpr double maxLateness = 0.1;  // seconds behind the due time before pacing starts afresh
+
+bool singleBufferWanted = true;
+bool singleBuffered = false;
+bool copyToWindow = true;
+bool wholeFrames = false;
+
+Area changedSinceFlip = wholePicture;  // drawn on the back buffer since the last flip
+Area offCanvas = wholePicture;         // where the back buffer may differ from canvas
+bool repaintPending = true;            // the window lacks the picture: show it whole
+PicturePlacement placement{0, 0, windowWidth, windowHeight, 1.0f};
+
+bool pacing = false;
+double dueTime = 0.0;
 
 void createBackBuffer()
 {
@@ -10,15 +69,210 @@ void createBackBuffer()
     al_clear_to_color(al_map_rgb(0, 0, 0));
 }
 
-void targetBackBuffer() { al_set_target_bitmap(backBuffer); }
+// The largest size with the picture's own shape that fits the window, centred.
+void placePicture()
+{
+    const int w = al_get_display_width(display);
+    const int h = al_get_display_height(display);
+    const float scale = std::min(static_cast<float>(w) / windowWidth, static_cast<float>(h) / windowHeight);
+    const int width = static_cast<int>(std::lround(windowWidth * scale));
+    const int height = static_cast<int>(std::lround(windowHeight * scale));
+    placement = {(w - width) / 2, (h - height) / 2, width, height, scale};
+}
 
-void flipDisplay()
+bool pictureFillsWindow()
+{
+    return placement.x == 0 && placement.y == 0 && placement.width == al_get_display_width(display) &&
+           placement.height == al_get_display_height(display);
+}
+
+bool scaledByWholeMultiple() { return placement.width % windowWidth == 0 && placement.height % windowHeight == 0; }
+
+// Crisp pixels at whole multiples, smooth ones in between.
+void setPictureFilter(GLint filter)
+{
+    glBindTexture(GL_TEXTURE_2D, al_get_opengl_texture(backBuffer));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+// The back buffer onto the display, which must be the target, at the picture's place and scale.
+void drawPicture()
+{
+    if (placement.width == windowWidth && placement.height == windowHeight) {
+        al_draw_bitmap(backBuffer, static_cast<float>(placement.x), static_cast<float>(placement.y), 0);
+        return;
+    }
+    const bool smooth = !scaledByWholeMultiple();
+    if (smooth) setPictureFilter(GL_LINEAR);
+    al_draw_scaled_bitmap(backBuffer, 0, 0, windowWidth, windowHeight, static_cast<float>(placement.x),
+                          static_cast<float>(placement.y), static_cast<float>(placement.width),
+                          static_cast<float>(placement.height), 0);
+    if (smooth) setPictureFilter(GL_NEAREST);
+}
+
+void showWholePicture()
+{
+    if (!pictureFillsWindow()) al_clear_to_color(al_map_rgb(0, 0, 0));  // bars beside the picture
+    drawPicture();
+}
+
+// Only the window pixels that show the area are drawn: the whole picture is drawn through a
+// clipping rectangle, so each pixel gets exactly the value a whole draw gives it. A smooth scale
+// blends neighbouring pixels, so one more pixel is shown around the area.
+void showArea(const Area& area)
+{
+    const int margin = scaledByWholeMultiple() ? 0 : 1;
+    const float s = placement.scale;
+    const int left = placement.x + static_cast<int>(std::floor(static_cast<float>(area.left - margin) * s));
+    const int top = placement.y + static_cast<int>(std::floor(static_cast<float>(area.top - margin) * s));
+    const int right = placement.x + static_cast<int>(std::ceil(static_cast<float>(area.right + margin) * s));
+    const int bottom = placement.y + static_cast<int>(std::ceil(static_cast<float>(area.bottom + margin) * s));
+    al_set_clipping_rectangle(left, top, right - left, bottom - top);
+    drawPicture();
+    al_reset_clipping_rectangle();
+}
+
+// A double-buffered window's back buffer is undefined after a flip, so it gets the whole picture
+// every time; a single-buffered one keeps what it shows, and gets only what changed.
+void showChanges()
 {
     ALLEGRO_BITMAP* target = al_get_target_bitmap();
     al_set_target_backbuffer(display);
-    al_draw_bitmap(backBuffer, 0, 0, 0);
-    al_flip_display();
+    if (!singleBuffered || wholeFrames || repaintPending) {
+        showWholePicture();
+    } else if (!changedSinceFlip.empty()) {
+        showArea(changedSinceFlip);
+    }
+    repaintPending = false;
     al_set_target_bitmap(target);
+}
+
+void toggleFullScreen()
+{
+    const bool full = (al_get_display_flags(display) & ALLEGRO_FULLSCREEN_WINDOW) != 0;
+    al_set_display_flag(display, ALLEGRO_FULLSCREEN_WINDOW, !full);
+    placePicture();
+    repaintPending = true;
+}
+
+void resizeWindow()
+{
+    al_acknowledge_resize(display);
+    placePicture();
+    repaintPending = true;
+}
+
+void takeKey(int keycode)
+{
+    if (keycode == ALLEGRO_KEY_ESCAPE) escapePressed = true;
+    if (keycode == ALLEGRO_KEY_F11) toggleFullScreen();
+}
+
+}  // namespace
+
+bool openWindow()
+{
+    al_set_new_display_option(ALLEGRO_VSYNC, vsyncOff, ALLEGRO_SUGGEST);
+    al_set_new_display_flags(al_get_new_display_flags() | windowFlags);
+    if (singleBufferWanted) {
+        al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 1, ALLEGRO_REQUIRE);
+        display = al_create_display(windowWidth, windowHeight);
+        al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 0, ALLEGRO_DONTCARE);
+    }
+    if (display == nullptr) display = al_create_display(windowWidth, windowHeight);
+    if (display == nullptr) return false;
+    singleBuffered = al_get_display_option(display, ALLEGRO_SINGLE_BUFFER) == 1;
+    windowEvents = al_create_event_queue();
+    al_register_event_source(windowEvents, al_get_display_event_source(display));
+    if (al_is_keyboard_installed()) al_register_event_source(windowEvents, al_get_keyboard_event_source());
+    createBackBuffer();
+    placePicture();
+    return true;
+}
+
+void closeWindow()
+{
+    al_set_target_bitmap(nullptr);  // the bitmaps about to go may include the current target
+    al_destroy_bitmap(backBuffer);  // before the display, which would first copy it to memory
+    backBuffer = nullptr;
+    al_destroy_event_queue(windowEvents);
+    windowEvents = nullptr;
+    al_destroy_display(display);
+    display = nullptr;
+}
+
+void targetBackBuffer() { al_set_target_bitmap(backBuffer); }
+
+void noteDrawn(float x, float y, float w, float h)
+{
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    if (target != backBuffer && target != canvas) return;
+    const Area drawn = areaOf(x, y, w, h);
+    offCanvas = unite(offCanvas, drawn);
+    if (target == backBuffer) changedSinceFlip = unite(changedSinceFlip, drawn);
+}
+
+// canvas is opaque everywhere (it starts opaque black and everything is drawn over that), so a
+// piece of it drawn over the back buffer replaces what lay there, exactly as the whole would.
+void showCanvas()
+{
+    const Area stale = wholeFrames ? wholePicture : offCanvas;
+    if (stale == wholePicture) {
+        al_draw_bitmap(canvas, 0, 0, 0);
+    } else if (!stale.empty()) {
+        al_draw_bitmap_region(canvas, static_cast<float>(stale.left), static_cast<float>(stale.top),
+                              static_cast<float>(stale.width()), static_cast<float>(stale.height()),
+                              static_cast<float>(stale.left), static_cast<float>(stale.top), 0);
+    }
+    changedSinceFlip = unite(changedSinceFlip, stale);
+    offCanvas = {};
+}
+
+void flipDisplay()
+{
+    takeWindowEvents();
+    if (copyToWindow) showChanges();
+    al_flip_display();
+    changedSinceFlip = {};
+}
+
+bool windowNeedsRepaint() { return repaintPending || wholeFrames; }
+
+// The due time runs on from rest to rest. Under the tests' virtual clock the lateness is always
+// zero, so every rest is exactly the one asked for.
+void restFrame(double seconds)
+{
+    const double now = al_get_time();
+    if (!pacing || now - dueTime > maxLateness) dueTime = now;
+    pacing = true;
+    const double lateness = now - dueTime;
+    dueTime += seconds;
+    if (seconds - lateness > 0) al_rest(seconds - lateness);
+}
+
+void takeWindowEvents()
+{
+    if (windowEvents == nullptr) return;
+    ALLEGRO_EVENT event;
+    while (al_get_next_event(windowEvents, &event)) {
+        switch (event.type) {
+        case ALLEGRO_EVENT_DISPLAY_CLOSE: windowCloseSeen = true; break;
+        case ALLEGRO_EVENT_KEY_DOWN: takeKey(event.keyboard.keycode); break;
+        case ALLEGRO_EVENT_DISPLAY_EXPOSE: repaintPending = true; break;
+        case ALLEGRO_EVENT_DISPLAY_RESIZE: resizeWindow(); break;
+        default: break;
+        }
+    }
+}
+
+void readMouse(ALLEGRO_MOUSE_STATE* state)
+{
+    al_get_mouse_state(state);
+    if (placement.x == 0 && placement.y == 0 && placement.width == windowWidth) return;
+    const float s = placement.scale;
+    state->x = static_cast<int>(std::floor(static_cast<float>(state->x - placement.x) / s));
+    state->y = static_cast<int>(std::floor(static_cast<float>(state->y - placement.y) / s));
 }
 
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
@@ -26,3 +280,8 @@ void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
     if (!soundDeviceReady) return;
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
 }
+
+void showInWindow(bool on) { copyToWindow = on; }
+void drawWholeFrames(bool on) { wholeFrames = on; }
+void askForSingleBuffer(bool on) { singleBufferWanted = on; }
+PicturePlacement picturePlacement() { return placement; }

@@ -1,21 +1,91 @@
-// The thin seam between the game and the machine: the back buffer that keeps its picture
-// across flips on every graphics driver, the flip that shows it, and playing a sample.
+// The thin seam between the game and the machine: the window and the picture that survives its
+// flips, showing only what changed of that picture (scaled to the window's size), the paced rest,
+// the window's own events, the mouse in picture pixels, and playing a sample.
 #pragma once
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
 
-// Creates backBuffer, opaque black, for the display just opened. Called once by start-up.
-void createBackBuffer();
+// ---- The window ----
 
-// Makes the back buffer the drawing target. Every screen draws here instead of on the
-// display's own back buffer, which some drivers discard at a flip; frames are built on the
-// previous picture, so it has to survive.
+// Opens the 800 x 600 window, resizable, its event queue (close box, keys, uncovering, resizing)
+// and the back buffer. The window is single-buffered where the driver allows it, so that a frame
+// can show just the part of the picture that changed; elsewhere every flip shows the whole
+// picture. False when no display can be opened.
+bool openWindow();
+
+// Destroys the back buffer, the event queue and the window.
+void closeWindow();
+
+// ---- Drawing and showing ----
+
+// Makes the back buffer the drawing target. Every screen draws here instead of on the display's
+// own back buffer, which some drivers discard at a flip; frames are built on the previous
+// picture, so it has to survive.
 void targetBackBuffer();
 
-// Shows the back buffer's picture in the window (copy, then al_flip_display). The picture
-// stays in backBuffer for the next frame to draw on; the drawing target is left as it was.
+// Notes that a rectangle of the current target (window pixels) has been drawn over. Every draw of
+// the game goes through a helper that calls this (gfx/gfx.h), so the flip knows what changed.
+void noteDrawn(float x, float y, float w, float h);
+
+// Draws canvas onto the back buffer, which must be the target: the same picture as drawing it
+// whole at (0, 0), copied only where the two may differ.
+void showCanvas();
+
+// Shows the frame: what was drawn on the back buffer since the last flip reaches the window, then
+// al_flip_display. The picture stays in backBuffer for the next frame to draw on; the drawing
+// target is left as it was. Also takes the window's events (takeWindowEvents).
 void flipDisplay();
+
+// The window lost its picture (uncovered, resized, full screen toggled): the next flip shows the
+// whole picture. A waiting loop that draws only when its picture changes draws then too.
+bool windowNeedsRepaint();
+
+// ---- Time ----
+
+// The frame of every waiting loop: test Escape, poll, draw what changed, rest this long.
+constexpr double pollRest = 0.001;
+
+// Rests until the frame is due: the previous frame's due time plus the given seconds, so the time
+// spent drawing comes out of the rest and an animation keeps the time its rests add up to. Never
+// rests less than nothing; after a stall longer than a tenth of a second it starts afresh rather
+// than rushing to catch up.
+void restFrame(double seconds);
+
+// ---- Events and the mouse ----
+
+// Reads the window's pending events: the close box and a press of Escape are latched
+// (windowCloseSeen, escapePressed), F11 toggles full screen, uncovering and resizing ask for a
+// whole repaint.
+void takeWindowEvents();
+
+// The mouse as al_get_mouse_state gives it, with the position in picture pixels (0..799, 0..599
+// where the picture lies in the window, beyond that outside any control).
+void readMouse(ALLEGRO_MOUSE_STATE* state);
+
+// ---- Sound ----
 
 // Plays a sample once, centred, without keeping an id; nothing without a sound device.
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed);
+
+// ---- Switches for tests and comparisons ----
+
+// Whether flips copy the picture to the window at all (on by default). Tests that read only the
+// back buffer switch it off: copying costs most of a frame in software rendering.
+void showInWindow(bool on);
+
+// The plain scheme, for comparison: every flip shows the whole picture, showCanvas copies the
+// whole canvas and waiting loops draw and flip every frame. Off by default.
+void drawWholeFrames(bool on);
+
+// Whether the window asked for is single-buffered (on by default); off gives the double-buffered
+// window in which every flip shows the whole picture, as on a driver that refuses single buffering.
+void askForSingleBuffer(bool on);
+
+// Where the 800 x 600 picture lies in the window: its top-left corner and its scale.
+struct PicturePlacement {
+    int x, y;
+    int width, height;
+    float scale;
+};
+PicturePlacement picturePlacement();

@@ -2,6 +2,7 @@
 #include "input/input.h"
 
 #include "core/game_state.h"
+#include "core/platform.h"
 
 namespace {
 
@@ -19,15 +20,9 @@ bool pointerIn(const HotRect& rect)
            prevMouseY <= rect.bottom;
 }
 
-// The close box reaches us as a window event; nothing else on that queue matters.
-void noteWindowClose()
-{
-    if (windowEvents == nullptr) return;
-    ALLEGRO_EVENT event;
-    while (al_get_next_event(windowEvents, &event)) {
-        if (event.type == ALLEGRO_EVENT_DISPLAY_CLOSE) windowCloseSeen = true;
-    }
-}
+// A press made before the current screen showed its controls: it acts on nothing until a read
+// finds every button released.
+bool earlierPressHeld = false;
 
 }  // namespace
 
@@ -36,10 +31,12 @@ void pollInput()
     hotItem = HOT_NONE;
     prevMouseX = mouse.x;
     prevMouseY = mouse.y;
-    prevMouseButtons = mouse.buttons;
-    al_get_mouse_state(&mouse);
+    prevMouseButtons = earlierPressHeld ? 0 : mouse.buttons;
+    readMouse(&mouse);
     al_get_keyboard_state(&keyboard);
-    noteWindowClose();
+    takeWindowEvents();
+    if (mouse.buttons == 0) earlierPressHeld = false;
+    if (al_key_down(&keyboard, ALLEGRO_KEY_ESCAPE)) escapePressed = true;
     for (const HotRect& rect : hotRects) {
         if (rect.setByPoll && pointerIn(rect)) hotItem = rect.id;
     }
@@ -53,10 +50,18 @@ bool pointerOver(int id)
 
 void waitForRelease()
 {
-    while (mouse.buttons != 0) al_get_mouse_state(&mouse);
+    while (mouse.buttons != 0) {
+        takeWindowEvents();
+        if (escapeDown()) return;
+        restFrame(pollRest);
+        readMouse(&mouse);
+    }
 }
 
-bool escapeDown()
+void ignoreEarlierPresses()
 {
-    return al_key_down(&keyboard, ALLEGRO_KEY_ESCAPE) || windowCloseSeen;
+    prevMouseButtons = 0;
+    earlierPressHeld = true;
 }
+
+bool escapeDown() { return escapePressed || windowCloseSeen; }

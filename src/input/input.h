@@ -48,17 +48,23 @@ constexpr HotRect hotRects[] = {
     {HOT_SOUNDS, 401, 427, 309, 335, false},
 };
 
-// Keeps the previous mouse state, reads mouse and keyboard once and sets hotItem to the
-// main-table item under the previous position (HOT_NONE if none). Clicks thus act one poll late.
+// Keeps the previous mouse state, reads mouse and keyboard once (and the window's events) and
+// sets hotItem to the main-table item under the previous position (HOT_NONE if none). Clicks thus
+// act one poll late. Escape held at the poll is latched, so a tap is never lost.
 void pollInput();
 
 // True when the previous position lies in the hit rectangle of the given id.
 bool pointerOver(int id);
 
-// Spins on the mouse state, drawing nothing and never resting, until no button is held, so that
-// one press acts once.
+// Reads the mouse every millisecond, drawing nothing, until no button is held, so that one press
+// acts once; Escape or the close box end the wait too.
 void waitForRelease();
 
-// Escape as of the latest poll. A click on the window's close box counts as Escape held from
-// the poll that saw it on, so it ends every loop the way Escape does.
+// A screen that shows its controls calls this first: a press made before, by now or at the next
+// read, is no click (prevMouseButtons reads 0) until every button has been released. So a press
+// acts once, on the control it was pressed on.
+void ignoreEarlierPresses();
+
+// Escape or the close box, seen at a poll or as a key press on the window since the start. Once
+// seen it stays: every loop and animation ends at its next test, up to the closing fade.
 bool escapeDown();

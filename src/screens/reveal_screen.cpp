@@ -26,20 +26,15 @@ constexpr double revealRest = 0.5;
 // corners and shadow over the dimmed felt, and every further reveal would darken them more.
 void showSlotAsLaid(int slot)
 {
-    const auto x = static_cast<float>(cardX[slot]);
-    const auto y = static_cast<float>(cardY[slot]);
-    al_draw_bitmap_region(canvas, x, y, atlas::cardWidth, atlas::cardHeight, x, y, 0);
+    drawInPlace(canvas, static_cast<float>(cardX[slot]), static_cast<float>(cardY[slot]), atlas::cardWidth,
+                atlas::cardHeight);
 }
 
-void coverMenu()
-{
-    al_draw_scaled_bitmap(background, menuSquareX, menuSquareY, menuSquareSize, menuSquareSize, menuSquareX,
-                          menuSquareY, menuSquareSize, menuSquareSize, 0);
-}
+void coverMenu() { drawInPlaceScaled(background, menuSquareX, menuSquareY, menuSquareSize, menuSquareSize); }
 
 void dimGrid()
 {
-    const ALLEGRO_COLOR dim = al_map_rgba(0, 0, 0, dimAlpha);
+    const ALLEGRO_COLOR dim = blackTint(dimAlpha);
     for (int s = 0; s < slotCount; ++s) {
         drawPieceTinted(atlas::fillPatchSmall, dim, static_cast<float>(cardX[s]), static_cast<float>(cardY[s]),
                         atlas::faceWidth, atlas::faceHeight);
@@ -53,13 +48,33 @@ void showCard(int slot)
     flipDisplay();
 }
 
+// After Escape the ticks are cleared all the same, but nothing more is drawn: the closing fade
+// darkens the picture as it stands.
 void closeReveal()
 {
     for (int& mark : rowMarks) mark = 0;
-    for (int s = 0; s < slotCount; ++s) showSlotAsLaid(s);
-    showBanner(atlas::bannerGridY);
+    if (!escapeDown()) {
+        for (int s = 0; s < slotCount; ++s) showSlotAsLaid(s);
+        showBanner(atlas::bannerGridY);
+    }
     // The press that closed the screen lies over the settings button: it must not count there.
     mouse.buttons = 0;
+}
+
+// Each step of the opening is skipped once Escape is seen; the closing runs either way.
+void openReveal(const FoundPair& pair)
+{
+    showBanner(atlas::bannerRevealY);
+    if (escapeDown()) return;
+    coverMenu();
+    dimGrid();
+    flipDisplay();
+    restFrame(revealRest);
+    if (escapeDown()) return;
+    showCard(pair.firstSlot);
+    restFrame(revealRest);
+    if (escapeDown()) return;
+    showCard(pair.secondSlot);  // no rest: the wait begins at once
 }
 
 }  // namespace
@@ -67,14 +82,7 @@ void closeReveal()
 void revealPair()
 {
     const FoundPair pair = findPair();
-    showBanner(atlas::bannerRevealY);
-    coverMenu();
-    dimGrid();
-    flipDisplay();
-    al_rest(revealRest);
-    showCard(pair.firstSlot);
-    al_rest(revealRest);
-    showCard(pair.secondSlot);  // no rest: the wait begins at once
+    openReveal(pair);
     waitForContinueButton(atlas::continueReveal, HOT_REVEAL_OK);
     closeReveal();
 }

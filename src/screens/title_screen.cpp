@@ -45,20 +45,12 @@ constexpr FanCard fanCards[] = {
 constexpr int fanFaceChoices = 24;
 
 constexpr int fadeInSteps = 33;
-constexpr int fadeOutFirstAlpha = 33;
-constexpr int fadeOutLastAlpha = 62;
 constexpr double fadeStepRest = 0.05;
 
 constexpr int waitPolls = 301;
 constexpr double waitPollRest = 0.01;
 
 ALLEGRO_COLOR colourOf(const unsigned char (&rgb)[3]) { return al_map_rgb(rgb[0], rgb[1], rgb[2]); }
-
-ALLEGRO_COLOR evenTint(int k)
-{
-    const auto c = static_cast<unsigned char>(k);
-    return al_map_rgba(c, c, c, c);
-}
 
 void drawHeading(const std::array<std::string, headingLineCount>& lines, float x, float y,
                  ALLEGRO_COLOR colour)
@@ -75,7 +67,7 @@ void drawCardFan()
     for (const FanCard& card : fanCards) {
         const ALLEGRO_COLOR tint = evenTint(card.tint);
         ALLEGRO_BITMAP* face = cardFaces[std::rand() % fanFaceChoices];
-        al_draw_tinted_bitmap(face, tint, static_cast<float>(card.x), static_cast<float>(card.y), 0);
+        drawTintedBitmap(face, tint, static_cast<float>(card.x), static_cast<float>(card.y));
     }
 }
 
@@ -92,15 +84,16 @@ void composeTitle(const std::array<std::string, headingLineCount>& headingLines)
     al_draw_text(fontSmall, colourOf(lightGrey), creditX, placeAndYearY, ALLEGRO_ALIGN_CENTRE,
                  placeAndYearLine);
     drawCardFan();
+    noteDrawn(0, 0, windowWidth, windowHeight);  // the texts too: the whole canvas is the title now
 }
 
 // Each step lays one more faint copy over the last; the rest comes before the flip.
 void fadeIn()
 {
     targetBackBuffer();
-    for (int k = 0; k < fadeInSteps; ++k) {
-        al_draw_tinted_bitmap(canvas, evenTint(k), 0, 0, 0);
-        al_rest(fadeStepRest);
+    for (int k = 0; k < fadeInSteps && !escapeDown(); ++k) {
+        drawTintedBitmap(canvas, evenTint(k), 0, 0);
+        restFrame(fadeStepRest);
         flipDisplay();
     }
 }
@@ -113,7 +106,7 @@ void waitForClickOrTimeout()
         if (escapeDown()) return;
         pollInput();
         ++polls;
-        al_rest(waitPollRest);
+        restFrame(waitPollRest);
         if (prevMouseButtons == 1) return;
         if (polls == waitPolls) return;
     }
@@ -122,9 +115,9 @@ void waitForClickOrTimeout()
 // Black laid over the picture wherever canvas is opaque, darker at every step.
 void fadeOut()
 {
-    for (int k = fadeOutFirstAlpha; k <= fadeOutLastAlpha; ++k) {
-        al_draw_tinted_bitmap(canvas, al_map_rgba(0, 0, 0, static_cast<unsigned char>(k)), 0, 0, 0);
-        al_rest(fadeStepRest);
+    for (int k = darkeningFirstAlpha; k <= darkeningLastAlpha && !escapeDown(); ++k) {
+        drawTintedBitmap(canvas, blackTint(k), 0, 0);
+        restFrame(fadeStepRest);
         flipDisplay();
     }
 }

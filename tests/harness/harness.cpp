@@ -25,6 +25,7 @@ namespace {
 constexpr long maxFlips = 5'000'000;
 constexpr long maxReadsWithoutPoll = 2'000'000;
 constexpr double maxVirtualSeconds = 100'000.0;
+constexpr size_t maxRecords = 2'000'000;  // since the log was last cleared: a wait that never ends
 
 Moment current;
 long readsSincePoll = 0;
@@ -115,6 +116,7 @@ testing::AssertionResult endsWithClosingFade()
 void startGame()
 {
     if (chdir(GAME_DATA_DIR) != 0) throw std::runtime_error("no data directory " GAME_DATA_DIR);
+    showInWindow(flipsToDisplay);
     initGame();
     buildCardFaces();
     targetBackBuffer();
@@ -123,7 +125,11 @@ void startGame()
 
 void withoutSoundDevice() { soundDeviceMissing = true; }
 int reserveSampleCalls() { return reserveCalls; }
-void passFlipsToDisplay(bool on) { flipsToDisplay = on; }
+void passFlipsToDisplay(bool on)
+{
+    flipsToDisplay = on;
+    showInWindow(on);
+}
 
 Picture captureRegion(ALLEGRO_BITMAP* bitmap, int x, int y, int w, int h)
 {
@@ -173,7 +179,11 @@ void __wrap_al_rest(double seconds)
     events.push_back(r);
     current.now += seconds;
     if (current.now > maxVirtualSeconds) throw std::runtime_error("virtual time without end");
+    if (events.size() > maxRecords) throw std::runtime_error("rests without end");
 }
+
+// The game's clock is the virtual one: pacing then asks for exactly the rests it is given.
+double __wrap_al_get_time(void) { return current.now; }
 
 void __wrap_al_get_mouse_state(ALLEGRO_MOUSE_STATE* state)
 {

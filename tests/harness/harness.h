@@ -105,7 +105,8 @@ void startGame();
 void withoutSoundDevice();
 // How often al_reserve_samples was called.
 int reserveSampleCalls();
-// Pass flips on to the real display too (off by default: tests read the back buffer).
+// Show the picture in the real window at every flip (off by default: tests read the back buffer,
+// and copying to the window costs most of a frame in software rendering).
 void passFlipsToDisplay(bool on);
 
 // The picture in a bitmap, the back buffer unless told otherwise.
