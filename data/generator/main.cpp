@@ -1,8 +1,12 @@
 // make-game-data: paints the sprite sheet and synthesises the sound effects of Magiczne
-// Pary. Usage: make-game-data FONT.ttf OUTPUT-DIR. Needs no display.
+// Pary, and paints its menu icons. Usage: make-game-data FONT.ttf OUTPUT-DIR ICON-DIR. Needs no
+// display.
 
+#include "icons.h"
 #include "pieces.h"
 #include "sound.h"
+
+#include "core/data_names.h"
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
@@ -47,8 +51,8 @@ bool savePng(const gen::Image& img, const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FONT.ttf OUTPUT-DIR\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s FONT.ttf OUTPUT-DIR ICON-DIR\n", argv[0]);
         return 2;
     }
     const std::string font = argv[1], dir = std::string(argv[2]) + "/";
@@ -59,14 +63,17 @@ int main(int argc, char** argv)
     }
     try {
         gen::Fonts fonts(font);
-        if (!savePng(gen::paintSheet(fonts), dir + "grafika1.png")) {
-            std::fprintf(stderr, "make-game-data: cannot write %sgrafika1.png\n", dir.c_str());
+        if (!savePng(gen::paintSheet(fonts), dir + dataFile::sheet)) {
+            std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), dataFile::sheet);
             return 1;
         }
+        if (!gen::writeIcons(dir + dataFile::sheet, argv[3])) return 1;
         const struct {
             const char* name;
             std::vector<float> samples;
-        } sounds[] = {{"ss1.wav", gen::cardSnap()}, {"ss2.wav", gen::cardSwish()}, {"snd1.wav", gen::chime()}};
+        } sounds[] = {{dataFile::placeSound, gen::cardSnap()},
+                      {dataFile::sweepSound, gen::cardSwish()},
+                      {dataFile::revealSound, gen::chime()}};
         for (const auto& s : sounds)
             if (!gen::writeWav(dir + s.name, s.samples)) {
                 std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), s.name);
