@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its data generator and its tests need, if any is
+# Installs the Debian packages the game, its data generator, its packaging and its tests need
+# (dpkg-dev works out the .deb's dependencies; lintian, desktop-file-utils and appstream check
+# the package, the desktop entry and the metadata), if any is
 # missing, then configures and builds into build/: the given targets, or everything (the game,
 # build/data and the tests).
 set -euo pipefail
@@ -11,6 +13,7 @@ packages=(
     liballegro-audio5-dev liballegro-acodec5-dev
     fonts-liberation2
     libgtest-dev libx11-dev xvfb xauth xdotool
+    dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // Checks the generated game data: the sheet's pieces and the pixels the game relies on,
 // the sound effects' format, the font's Polish letters, and that generation is repeatable.
 
+#include "core/data_names.h"
 #include "gfx/atlas.h"
 
 #include <allegro5/allegro.h>
@@ -33,6 +34,8 @@ std::string dataPath(const std::string& name)
 #endif
 }
 
+std::string iconPath(const std::string& name) { return std::string(GAME_ICON_DIR) + "/" + name; }
+
 void startAllegro()
 {
     ASSERT_TRUE(al_init());
@@ -61,7 +64,7 @@ const Sheet& sheet()
     static Sheet s = [] {
         Sheet out;
         startAllegro();
-        ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(dataPath("grafika1.png").c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+        ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(dataPath(dataFile::sheet).c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
         if (!bmp) return out;
         out.w = al_get_bitmap_width(bmp);
         out.h = al_get_bitmap_height(bmp);
@@ -79,7 +82,7 @@ const Sheet& sheet()
 
 class SheetTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(sheet().px.empty()) << "cannot load " << dataPath("grafika1.png"); }
+    void SetUp() override { ASSERT_FALSE(sheet().px.empty()) << "cannot load " << dataPath(dataFile::sheet); }
     const Sheet& s = sheet();
 };
 
@@ -393,9 +396,9 @@ TEST(SoundData, SamplesAreShortMono16BitPcmWithSafePeaksAndQuietEnds)
         const char* file;
         double minSeconds, maxSeconds;
     } cases[] = {
-        {"ss1.wav", 0.03, 0.15},  // card snap
-        {"ss2.wav", 0.4, 0.65},   // swish
-        {"snd1.wav", 0.8, 1.3},   // chime
+        {dataFile::placeSound, 0.03, 0.15},  // card snap
+        {dataFile::sweepSound, 0.4, 0.65},   // swish
+        {dataFile::revealSound, 0.8, 1.3},   // chime
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -429,7 +432,7 @@ TEST(SoundData, SamplesAreShortMono16BitPcmWithSafePeaksAndQuietEnds)
 TEST(FontData, HasEveryPolishLetterAndTheQuotationMarks)
 {
     startAllegro();
-    ALLEGRO_FONT* font = al_load_ttf_font(dataPath("arialbd.ttf").c_str(), 24, 0);
+    ALLEGRO_FONT* font = al_load_ttf_font(dataPath(dataFile::font).c_str(), 24, 0);
     ASSERT_NE(font, nullptr);
     // Renders one glyph; a code point the font lacks comes out as its missing-glyph box.
     auto render = [&](int codepoint) {
@@ -462,6 +465,46 @@ TEST(FontData, HasEveryPolishLetterAndTheQuotationMarks)
     al_destroy_font(font);
 }
 
+// The menu icons: the fanned aces, red and black on white cards, at every size on a clear ground.
+TEST(Icons, EverySizeShowsTheTwoAcesOnAClearGround)
+{
+    startAllegro();
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        SCOPED_TRACE(name);
+        ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(iconPath("hicolor/" + name + "/apps/magiczne-pary.png").c_str(),
+                                                   ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(al_get_bitmap_width(bmp), size);
+        EXPECT_EQ(al_get_bitmap_height(bmp), size);
+        int opaque = 0, red = 0, black = 0, white = 0;
+        for (int y = 0; y < al_get_bitmap_height(bmp); ++y) {
+            for (int x = 0; x < al_get_bitmap_width(bmp); ++x) {
+                unsigned char r = 0, g = 0, b = 0, a = 0;
+                al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
+                if (a < 250) continue;
+                ++opaque;
+                red += r - std::max(g, b) > 80;
+                black += std::max({r, g, b}) < 90;
+                white += std::min({r, g, b}) > 235;
+            }
+        }
+        for (auto [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+            unsigned char r = 0, g = 0, b = 0, a = 0;
+            al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
+            EXPECT_EQ(a, 0) << "corner " << x << ", " << y;
+        }
+        al_destroy_bitmap(bmp);
+        const double area = size * size;
+        std::printf("%s: opaque %.2f, white %.2f, red %d, black %d pixels\n", name.c_str(), opaque / area,
+                    white / area, red, black);
+        EXPECT_GT(opaque, 0.4 * area) << "the cards fill the icon";
+        EXPECT_GT(white, 0.2 * area) << "white card faces";
+        EXPECT_GT(red, 0) << "the ace of hearts";
+        EXPECT_GT(black, 0) << "the ace of spades";
+    }
+}
+
 // The generator's path: given by the build, or else where data/CMakeLists.txt puts it,
 // beside the files it makes.
 std::string generatorPath()
@@ -478,22 +521,32 @@ TEST(Generator, TwoRunsWriteIdenticalFilesMatchingTheBuiltOnes)
     namespace fs = std::filesystem;
     ASSERT_TRUE(fs::exists(generatorPath())) << generatorPath();
     const fs::path base = fs::temp_directory_path() / ("make-game-data-test-" + std::to_string(getpid()));
-    const std::string files[] = {"grafika1.png", "ss1.wav", "ss2.wav", "snd1.wav"};
+    // Each file as a run writes it under its folder ("data" or "icons"), and as the build keeps it.
+    const std::string smallIcon = "hicolor/16x16/apps/magiczne-pary.png";
+    const std::string largeIcon = "hicolor/256x256/apps/magiczne-pary.png";
+    const std::pair<std::string, std::string> files[] = {
+        {std::string("data/") + dataFile::sheet, dataPath(dataFile::sheet)},
+        {std::string("data/") + dataFile::placeSound, dataPath(dataFile::placeSound)},
+        {std::string("data/") + dataFile::sweepSound, dataPath(dataFile::sweepSound)},
+        {std::string("data/") + dataFile::revealSound, dataPath(dataFile::revealSound)},
+        {"icons/" + smallIcon, iconPath(smallIcon)},
+        {"icons/" + largeIcon, iconPath(largeIcon)},
+    };
     std::vector<std::vector<uint8_t>> runs[2];
     for (int run = 0; run < 2; ++run) {
         const fs::path dir = base / std::to_string(run);
-        fs::create_directories(dir);
-        const std::string command =
-            "\"" + generatorPath() + "\" \"" + dataPath("arialbd.ttf") + "\" \"" + dir.string() + "\"";
+        fs::create_directories(dir / "data");
+        const std::string command = "\"" + generatorPath() + "\" \"" + dataPath(dataFile::font) + "\" \"" +
+                                    (dir / "data").string() + "\" \"" + (dir / "icons").string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        for (const std::string& f : files) runs[run].push_back(readFile((dir / f).string()));
+        for (const auto& f : files) runs[run].push_back(readFile((dir / f.first).string()));
     }
     fs::remove_all(base);
     for (size_t i = 0; i < std::size(files); ++i) {
-        SCOPED_TRACE(files[i]);
+        SCOPED_TRACE(files[i].first);
         EXPECT_FALSE(runs[0][i].empty());
         EXPECT_EQ(runs[0][i], runs[1][i]);
-        EXPECT_EQ(runs[0][i], readFile(dataPath(files[i]))) << "the built file is stale";
+        EXPECT_EQ(runs[0][i], readFile(files[i].second)) << "the built file is stale";
     }
 }
 

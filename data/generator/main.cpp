@@ -1,5 +1,6 @@
 // make-game-data: paints the sprite sheet and synthesises the sound effects of Magiczne
-// Pary. Usage: make-game-data FONT.ttf OUTPUT-DIR. Needs no display.
+// Pary, and paints its menu icons. Usage: make-game-data FONT.ttf OUTPUT-DIR ICON-DIR. Needs no
+// display.
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data_names.h"
+#include "icons.h"
 #include "pieces.h"
 #include "sound.h"
 
@@ -69,8 +72,8 @@ bool startAllegro()
 bool writeSheet(const std::string& fontPath, const std::string& dir)
 {
     gen::Fonts fonts(fontPath);
-    if (!savePng(gen::paintSheet(fonts), dir + "grafika1.png")) {
-        std::fprintf(stderr, "make-game-data: cannot write %sgrafika1.png\n", dir.c_str());
+    if (!savePng(gen::paintSheet(fonts), dir + dataFile::sheet)) {
+        std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), dataFile::sheet);
         return false;
     }
     return true;
@@ -81,7 +84,9 @@ bool writeSounds(const std::string& dir)
     const struct {
         const char* name;
         std::vector<float> samples;
-    } sounds[] = {{"ss1.wav", gen::cardSnap()}, {"ss2.wav", gen::cardSwish()}, {"snd1.wav", gen::chime()}};
+    } sounds[] = {{dataFile::placeSound, gen::cardSnap()},
+                   {dataFile::sweepSound, gen::cardSwish()},
+                   {dataFile::revealSound, gen::chime()}};
     for (const auto& s : sounds) {
         if (!gen::writeWav(dir + s.name, s.samples)) {
             std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), s.name);
@@ -95,8 +100,8 @@ bool writeSounds(const std::string& dir)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s FONT.ttf OUTPUT-DIR\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s FONT.ttf OUTPUT-DIR ICON-DIR\n", argv[0]);
         return usageExitCode;
     }
     const std::string font = argv[1], dir = std::string(argv[2]) + "/";
@@ -105,7 +110,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     try {
-        if (!writeSheet(font, dir) || !writeSounds(dir)) {
+        if (!writeSheet(font, dir) || !gen::writeIcons(dir + dataFile::sheet, argv[3]) || !writeSounds(dir)) {
             return EXIT_FAILURE;
         }
     } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
-// Magiczne Pary: a card trick for one spectator. Start-up, title, the table, and out.
+// Magiczne Pary: a card trick for one spectator. The command line, start-up, title, the table,
+// and out.
 #include "app/app.h"
 #include "gfx/gfx.h"
 #include "screens/screens.h"
 
-int main()
+int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
     initGame();
     buildCardFaces();
     showTitleScreen();

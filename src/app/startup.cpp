@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/data_files.h"
+#include "core/data_names.h"
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "gfx/gfx.h"
@@ -22,11 +24,6 @@
 namespace {
 
 constexpr const char* programName = "magiczne-pary";
-constexpr const char* sheetFile = "grafika1.png";
-constexpr const char* fontFile = "arialbd.ttf";
-constexpr const char* placeSoundFile = "ss1.wav";
-constexpr const char* sweepSoundFile = "ss2.wav";
-constexpr const char* revealSoundFile = "snd1.wav";
 constexpr int largeFontSize = 24;
 constexpr int mediumFontSize = 20;
 constexpr int smallFontSize = 16;
@@ -43,26 +40,39 @@ constexpr double fadeStepRest = 0.03;
     std::exit(EXIT_FAILURE);
 }
 
-std::string workingDirectory()
+// Where the data files are looked for, and the one they are read from: the first place that
+// holds the sheet.
+std::vector<DataPlace> dataPlaces;
+std::string dataDirectory;
+
+std::string dataPath(const char* name) { return dataDirectory + "/" + name; }
+
+// Why the files are read from where they are, for a player who put them somewhere else.
+std::string lookedIn()
 {
-    char* path = al_get_current_directory();
-    std::string result = path != nullptr ? path : "(unknown)";
-    al_free(path);
-    return result;
+    return "The data files are read from the first of these that holds \"" + std::string(dataFile::sheet) +
+           "\": " + describeDataPlaces(dataPlaces) + ".";
 }
 
-// Tells a missing file from one that is there but cannot serve, and names the directory,
-// since the game reads its files from wherever it was started.
+// Tells a missing file from one that is there but cannot serve, and names the directory.
 [[noreturn]] void stopOnFile(const char* name, const std::string& problem)
 {
-    std::string why = "cannot load \"" + std::string(name) + "\" from the working directory " +
-                      workingDirectory() + ": ";
-    if (!al_filename_exists(name)) {
-        why += "the file is missing.";
+    std::string why = "cannot load \"" + std::string(name) + "\" from " + dataDirectory + ": ";
+    if (!al_filename_exists(dataPath(name).c_str())) {
+        why += "the file is missing. " + lookedIn();
     } else {
         why += problem + ".";
     }
     stopStartup(why);
+}
+
+void locateDataFiles()
+{
+    dataPlaces = dataSearchPlaces();
+    dataDirectory = findDataDirectory(dataPlaces);
+    if (dataDirectory.empty()) {
+        stopStartup("cannot load \"" + std::string(dataFile::sheet) + "\": the file is missing. " + lookedIn());
+    }
 }
 
 void openGameWindow()
@@ -83,8 +93,9 @@ ALLEGRO_BITMAP* createBitmap(int w, int h, ALLEGRO_COLOR fill)
 ALLEGRO_FONT* loadFont(int size)
 {
     ALLEGRO_FONT* font = nullptr;
-    if (trueTypeFileComplete(fontFile)) font = al_load_ttf_font(fontFile, size, 0);
-    if (font == nullptr) stopOnFile(fontFile, "the file is damaged or not a TrueType font");
+    const std::string path = dataPath(dataFile::font);
+    if (trueTypeFileComplete(path.c_str())) font = al_load_ttf_font(path.c_str(), size, 0);
+    if (font == nullptr) stopOnFile(dataFile::font, "the file is damaged or not a TrueType font");
     return font;
 }
 
@@ -94,15 +105,15 @@ ALLEGRO_BITMAP* loadSheet()
 {
     const int usualFlags = al_get_new_bitmap_flags();
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* loaded = al_load_bitmap(sheetFile);
+    ALLEGRO_BITMAP* loaded = al_load_bitmap(dataPath(dataFile::sheet).c_str());
     al_set_new_bitmap_flags(usualFlags);
-    if (loaded == nullptr) stopOnFile(sheetFile, "the file is damaged or not a PNG image");
+    if (loaded == nullptr) stopOnFile(dataFile::sheet, "the file is damaged or not a PNG image");
     const int w = al_get_bitmap_width(loaded);
     const int h = al_get_bitmap_height(loaded);
     if (w < atlas::sheetMinWidth || h < atlas::sheetMinHeight) {
-        stopOnFile(sheetFile, "the sheet is " + std::to_string(w) + " x " + std::to_string(h) +
-                                  " pixels, smaller than the " + std::to_string(atlas::sheetMinWidth) +
-                                  " x " + std::to_string(atlas::sheetMinHeight) + " the game needs");
+        stopOnFile(dataFile::sheet, "the sheet is " + std::to_string(w) + " x " + std::to_string(h) +
+                                        " pixels, smaller than the " + std::to_string(atlas::sheetMinWidth) +
+                                        " x " + std::to_string(atlas::sheetMinHeight) + " the game needs");
     }
     ALLEGRO_BITMAP* onDisplay = al_clone_bitmap(loaded);
     al_destroy_bitmap(loaded);
@@ -112,7 +123,8 @@ ALLEGRO_BITMAP* loadSheet()
 ALLEGRO_SAMPLE* loadSample(const char* name)
 {
     ALLEGRO_SAMPLE* sample = nullptr;
-    if (waveFileComplete(name)) sample = al_load_sample(name);
+    const std::string path = dataPath(name);
+    if (waveFileComplete(path.c_str())) sample = al_load_sample(path.c_str());
     if (sample == nullptr) stopOnFile(name, "the file is damaged or not a WAV sample");
     return sample;
 }
@@ -150,13 +162,14 @@ void initGame()
     canvas = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
     background = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
 
+    locateDataFiles();
     fontLarge = loadFont(largeFontSize);
     fontMedium = loadFont(mediumFontSize);
     fontSmall = loadFont(smallFontSize);
     sheet = loadSheet();
-    placeSound = loadSample(placeSoundFile);
-    sweepSound = loadSample(sweepSoundFile);
-    revealSound = loadSample(revealSoundFile);
+    placeSound = loadSample(dataFile::placeSound);
+    sweepSound = loadSample(dataFile::sweepSound);
+    revealSound = loadSample(dataFile::revealSound);
     for (ALLEGRO_BITMAP*& card : cardFaces) {
         card = createBitmap(atlas::cardWidth, atlas::cardHeight, al_map_rgba(0, 0, 0, 0));
     }

@@ -1,7 +1,8 @@
 // The built game as a person plays it: started in its data directory on an X server of its
 // own, driven by real mouse and key presses, judged from screenshots of its window. A whole
-// trick recognised card by card, the settings reaching the next deal, every way out, and a run
-// whose sound device cannot be opened.
+// trick recognised card by card, the settings reaching the next deal, every way out, a run
+// whose sound device cannot be opened, and the game installed from source and unpacked from its
+// Debian package, each started from a directory that holds none of its files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/data_names.h"
 #include "e2e/x_session.h"
 #include "gfx/atlas.h"
 #include "input/input.h"
@@ -47,7 +49,7 @@ constexpr double screenTimeout = 15.0;
 
 const e2e::Sheet& sheet()
 {
-    static const e2e::Sheet loaded(std::string(GAME_DATA_DIR) + "/grafika1.png");
+    static const e2e::Sheet loaded(std::string(GAME_DATA_DIR) + "/" + dataFile::sheet);
     return loaded;
 }
 
@@ -118,9 +120,9 @@ Look lookOf(const Image& before, const Image& shown, int slot, int face, int* st
 class EndToEnd : public testing::Test {
 protected:
     void start(const std::string& workingDirectory = GAME_DATA_DIR,
-               const std::vector<std::string>& environment = {})
+               const std::vector<std::string>& environment = {}, const std::string& executable = GAME_EXECUTABLE)
     {
-        game = std::make_unique<GameProcess>(server, GAME_EXECUTABLE, workingDirectory, environment);
+        game = std::make_unique<GameProcess>(server, executable, workingDirectory, environment);
         ASSERT_TRUE(game->findWindow(windowTimeout)) << "no game window\n" << game->output();
         std::printf("window 0x%lx at (%d, %d) on %s\n", game->window(), game->originX(), game->originY(),
                     server.name().c_str());
@@ -172,7 +174,8 @@ protected:
         return waitFor(revealWait, screenTimeout, "the reveal screen's continue button");
     }
 
-    void playWholeTrick();
+    // Reveals a pair within one row, then (unless told to stop after one) a pair over two rows.
+    void playWholeTrick(int pairsToReveal = 2);
 
     e2e::XServer server;
     std::unique_ptr<GameProcess> game;
@@ -196,7 +199,7 @@ std::vector<int> dealtFaces(const Image& shot)
 // A whole trick: memorise pairs from the dealt table, find them in the grid, tick their rows,
 // reveal, and see exactly those two cards bright; once for a pair within one row and once for
 // a pair over two rows. Leaves through the exit button.
-void EndToEnd::playWholeTrick()
+void EndToEnd::playWholeTrick(int pairsToReveal)
 {
     GameProcess& running = *game;
     const auto start = e2e::Clock::now();
@@ -227,7 +230,9 @@ void EndToEnd::playWholeTrick()
     ASSERT_GE(oneRowPair, 0) << "four pairs lie within one row";
     ASSERT_GE(twoRowPair, 0) << "six pairs lie over two rows";
 
-    for (int p : {oneRowPair, twoRowPair}) {
+    std::vector<int> revealed = {oneRowPair, twoRowPair};
+    revealed.resize(static_cast<size_t>(std::min(pairsToReveal, 2)));
+    for (int p : revealed) {
         const int a = slotOf(faces[2 * p]), b = slotOf(faces[2 * p + 1]);
         SCOPED_TRACE("pair " + std::to_string(p) + " in slots " + std::to_string(a) + " and " + std::to_string(b));
         const Image before = running.waitFor(tableIdle, screenTimeout);
@@ -271,7 +276,7 @@ TEST_F(EndToEnd, WithoutASoundDeviceTheTrickPlaysSilentAndEndsCleanly)
     const fs::path directory = fs::temp_directory_path() / ("magiczne-pary-silent-" + std::to_string(getpid()));
     fs::remove_all(directory);
     fs::create_directories(directory);
-    for (const char* name : {"grafika1.png", "arialbd.ttf", "ss1.wav", "ss2.wav", "snd1.wav"}) {
+    for (const char* name : dataFile::all) {
         fs::copy_file(fs::path(GAME_DATA_DIR) / name, directory / name);
     }
     std::ofstream(directory / "allegro5.cfg") << "[audio]\ndriver = alsa\n[alsa]\ndevice = magiczne-pary-no-such-device\n";
@@ -437,3 +442,94 @@ TEST_P(Leaving, EndsWithStatusZeroAfterTheClosingFade)
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, Leaving, testing::ValuesIn(waysOut),
                          [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });
+
+// ---- The game installed from source, and unpacked from its Debian package ----
+
+namespace {
+
+// Runs a shell command; fails with its output unless it ends with status 0.
+testing::AssertionResult runs(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return testing::AssertionFailure() << "cannot run " << command;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    const int status = pclose(pipe);
+    if (status != 0) return testing::AssertionFailure() << command << " gave status " << status << ":\n" << output;
+    std::printf("%s:\n%s", command.c_str(), output.c_str());
+    return testing::AssertionSuccess();
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+// A root of its own for the installed game, and a working directory in it that holds nothing
+// of the game's.
+class Installed : public EndToEnd {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() /
+               ("magiczne-pary-" + std::to_string(getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        elsewhere = root / "elsewhere";
+        fs::create_directories(elsewhere);
+    }
+    void TearDown() override
+    {
+        EndToEnd::TearDown();
+        game.reset();
+        fs::remove_all(root);
+    }
+
+    // Starts the game from `elsewhere` and plays one trick, out through the exit button.
+    void playFrom(const fs::path& executable)
+    {
+        start(elsewhere.string(), {}, executable.string());
+        ASSERT_FALSE(HasFatalFailure());
+        playWholeTrick(1);
+    }
+
+    fs::path root, elsewhere;
+};
+
+}  // namespace
+
+TEST_F(Installed, FromSourceIntoAPrefixPlaysATrickFromAnotherDirectory)
+{
+    const fs::path prefix = root / "prefix";
+    ASSERT_TRUE(runs(quoted(CMAKE_COMMAND) + " --install " + quoted(BUILD_DIR) + " --prefix " + quoted(prefix)));
+
+    std::vector<fs::path> expected = {fs::path(GAME_INSTALL_BINDIR) / "magiczne-pary",
+                                      "share/applications/magiczne-pary.desktop",
+                                      "share/metainfo/magiczne-pary.metainfo.xml", "share/man/man6/magiczne-pary.6.gz"};
+    for (const char* name : dataFile::all) expected.push_back(fs::path(GAME_INSTALL_DATADIR) / name);
+    expected.push_back(fs::path(GAME_INSTALL_DATADIR) / dataFile::fontLicence);
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        expected.push_back("share/icons/hicolor/" + folder + "/apps/magiczne-pary.png");
+    }
+    for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+
+    playFrom(prefix / GAME_INSTALL_BINDIR / "magiczne-pary");
+}
+
+TEST_F(Installed, DebianPackagePassesLintianAndUnpackedPlaysATrickFromAnotherDirectory)
+{
+    const fs::path packages = root / "packages";
+    ASSERT_TRUE(runs("cd " + quoted(BUILD_DIR) + " && " + quoted(CPACK_COMMAND) + " -G DEB -B " + quoted(packages)));
+    std::string architecture;
+    FILE* pipe = popen("dpkg --print-architecture", "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[64] = {};
+    if (std::fgets(buffer, sizeof buffer, pipe) != nullptr) architecture = buffer;
+    pclose(pipe);
+    architecture.erase(architecture.find_last_not_of('\n') + 1);
+    const fs::path deb = packages / ("magiczne-pary_" GAME_VERSION "_" + architecture + ".deb");
+    ASSERT_TRUE(fs::is_regular_file(deb)) << deb;
+
+    EXPECT_TRUE(runs("lintian --fail-on error " + quoted(deb)));
+    const fs::path unpacked = root / "unpacked";
+    ASSERT_TRUE(runs("dpkg-deb -x " + quoted(deb) + " " + quoted(unpacked)));
+    playFrom(unpacked / "usr/games/magiczne-pary");
+}

@@ -1,0 +1,14 @@
+// The game's icon for desktop menus, painted from the finished sprite sheet: the game's own ace
+// of hearts and ace of spades, fanned as a pair.
+#pragma once
+
+#include <string>
+
+namespace gen {
+
+// Reads the sheet at sheetPath and writes the icon at every size desktops ask for, as
+// ICON-DIR/hicolor/<n>x<n>/apps/magiczne-pary.png. Returns false, with a message on standard
+// error, when the sheet cannot be read or an icon cannot be written.
+bool writeIcons(const std::string& sheetPath, const std::string& iconDir);
+
+}  // namespace gen

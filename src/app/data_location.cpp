@@ -1,0 +1,69 @@
+// Where the data files are read from. The working directory comes first, as it always has; a
+// game installed from a package or run from its build folder finds its data through the path
+// of its own executable, so it can start from a menu or from any directory.
+#include "app/data_files.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/data_names.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// From the executable's directory to the installed data directory and to the build's data
+// folder; CMake works both out from its install and build directories.
+constexpr const char* installedDataFromExecutable = INSTALLED_DATA_FROM_EXECUTABLE;
+constexpr const char* buildDataFromExecutable = BUILD_DATA_FROM_EXECUTABLE;
+
+fs::path executableDirectory()
+{
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : executable.parent_path();
+}
+
+void addPlace(std::vector<DataPlace>& places, const fs::path& directory, const char* role)
+{
+    const std::string normal = directory.lexically_normal().string();
+    for (const DataPlace& place : places) {
+        if (place.directory == normal) return;  // started from the build's data folder, say
+    }
+    places.push_back({normal, role});
+}
+
+}  // namespace
+
+std::vector<DataPlace> dataSearchPlaces()
+{
+    std::vector<DataPlace> places;
+    std::error_code error;
+    const fs::path workingDirectory = fs::current_path(error);
+    if (!error) addPlace(places, workingDirectory, "the working directory");
+    const fs::path executableDir = executableDirectory();
+    if (!executableDir.empty()) {
+        addPlace(places, executableDir / installedDataFromExecutable, "the installed data directory");
+        addPlace(places, executableDir / buildDataFromExecutable, "beside the executable");
+    }
+    return places;
+}
+
+std::string findDataDirectory(const std::vector<DataPlace>& places)
+{
+    for (const DataPlace& place : places) {
+        std::error_code error;
+        if (fs::is_regular_file(fs::path(place.directory) / dataFile::sheet, error)) return place.directory;
+    }
+    return "";
+}
+
+std::string describeDataPlaces(const std::vector<DataPlace>& places)
+{
+    std::string text;
+    for (const DataPlace& place : places) {
+        if (!text.empty()) text += ", ";
+        text += place.directory + " (" + place.role + ")";
+    }
+    return text;
+}
