@@ -36,6 +36,8 @@ std::function<void(const Moment&)> pollHook;
 Input lastInput;
 bool soundDeviceMissing = false;
 bool flipsToDisplay = false;
+std::function<void()> windowFlipHook;
+bool discardingFlips = false;
 int reserveCalls = 0;
 
 Input readInput()
@@ -131,6 +133,9 @@ void passFlipsToDisplay(bool on)
     showInWindow(on);
 }
 
+void beforeWindowFlip(std::function<void()> hook) { windowFlipHook = std::move(hook); }
+void discardAtWindowFlips(bool on) { discardingFlips = on; }
+
 Picture captureRegion(ALLEGRO_BITMAP* bitmap, int x, int y, int w, int h)
 {
     if (bitmap == nullptr) bitmap = backBuffer;
@@ -168,7 +173,11 @@ void __wrap_al_flip_display(void)
 {
     events.push_back({Event::Flip, current.now});
     if (++current.flips > maxFlips) throw std::runtime_error("flips without end");
-    if (flipsToDisplay) __real_al_flip_display();
+    if (flipsToDisplay) {
+        if (windowFlipHook) windowFlipHook();
+        __real_al_flip_display();
+        if (discardingFlips) al_clear_to_color(al_map_rgb(255, 0, 255));
+    }
     if (flipHook) flipHook(current);
 }
 

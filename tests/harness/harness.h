@@ -109,6 +109,13 @@ int reserveSampleCalls();
 // and copying to the window costs most of a frame in software rendering).
 void passFlipsToDisplay(bool on);
 
+// With pictures shown in the window: runs just before each real flip, when the window's own
+// buffer holds the picture the window is about to show.
+void beforeWindowFlip(std::function<void()> hook);
+// With pictures shown in the window: after each real flip the window's back buffer is filled with
+// magenta, as a driver that discards it at a flip might leave it.
+void discardAtWindowFlips(bool on);
+
 // The picture in a bitmap, the back buffer unless told otherwise.
 Picture capture(ALLEGRO_BITMAP* bitmap = nullptr);
 Picture captureRegion(ALLEGRO_BITMAP* bitmap, int x, int y, int w, int h);
