@@ -18,16 +18,12 @@
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "harness/harness.h"
-#include "harness/player.h"
+#include "harness/scripted_trick.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
-using harness::awayFromControls;
-using harness::continueButton;
-using harness::Input;
 using harness::Picture;
-using harness::Player;
-using harness::pressed;
+using harness::ScriptedTrick;
 
 namespace {
 
@@ -53,63 +49,6 @@ Picture windowPicture() { return harness::capture(al_get_backbuffer(display)); }
 struct Shown {
     uint64_t window;
     uint64_t drawn;
-};
-
-// Settings of the whole trick's second deal, chosen on the panel; positions inside the panel's
-// hit rectangles.
-constexpr Input deck24{410, 260, 0, false};
-constexpr Input animationsToggle{410, 290, 0, false};
-constexpr Input closeButton{380, 365, 0, false};
-
-// Title, a deal with flights, ticks, a reveal, the settings panel (24 cards, no flights), a new
-// deal, and out through the exit button: every screen and animation of the game once.
-class ScriptedTrick {
-public:
-    ScriptedTrick()
-    {
-        harness::onFlip([this](const harness::Moment&) { hotAtFlip = hotItem; });
-        harness::script([this](const harness::Moment&) { return player.next(); });
-        continueAfterDeal();
-        for (int row : {0, 2}) player.click(harness::rowBox(row));
-        player.click(harness::revealButton);
-        player.waitUntil([this] { return hotAtFlip == HOT_REVEAL_OK; }, continueButton);
-        player.click(continueButton);
-        player.waitUntil([this] { return hotAtFlip == HOT_MENU_SETTINGS; }, harness::settingsButton);
-        player.click(harness::settingsButton);
-        player.waitUntil([this] { return hotAtFlip == HOT_SETTINGS_OK; }, closeButton);
-        player.click(deck24);
-        player.click(animationsToggle);
-        player.click(closeButton);
-        player.waitUntil([this] { return hotAtFlip == HOT_MENU_NEW_DEAL; }, harness::newDealButton);
-        player.click(harness::newDealButton);
-        continueAfterDeal();
-        player.waitUntil([this] { return hotAtFlip == HOT_MENU_EXIT; }, harness::exitButton);
-        player.click(harness::exitButton);
-    }
-
-    ~ScriptedTrick()
-    {
-        harness::onFlip({});
-        harness::script([](const harness::Moment&) { return Input{}; });
-    }
-
-    void play()
-    {
-        showTitleScreen();
-        runMainTableScreen();
-    }
-
-private:
-    void continueAfterDeal()
-    {
-        player.waitUntil([this] { return hotAtFlip == HOT_DEAL_OK; }, continueButton);
-        player.click(continueButton);
-        player.input(awayFromControls);
-        player.waitUntil([this] { return hotAtFlip == HOT_NONE; }, awayFromControls);
-    }
-
-    Player player;
-    int hotAtFlip = HOT_NONE;
 };
 
 // Plays the scripted trick in a process of its own (the game runs once per process) and returns

@@ -121,3 +121,25 @@ Picture capture(ALLEGRO_BITMAP* bitmap = nullptr);
 Picture captureRegion(ALLEGRO_BITMAP* bitmap, int x, int y, int w, int h);
 
 }  // namespace harness
+
+namespace harness {
+
+// ---- The game's operations in progress ----
+// The blocking operations of the game (the screens, the table animations, the banner, the continue
+// wait, the closing fade) are wrapped like the library calls, so a test knows which one runs: the
+// innermost last, each with the counts of the moment it began.
+struct Operation {
+    std::string name;  // as in the code: "dealPairs", "showBanner", ...
+    Moment began;
+    long nestedFlips = 0;  // flips and polls of the operations it called, so far
+    long nestedPolls = 0;
+    long ownFlips() const;  // flips and polls of its own loops since it began
+    long ownPolls() const;
+};
+const std::vector<Operation>& operations();
+// The innermost operation running, or an empty name when none is.
+Operation currentOperation();
+// Every operation begun so far, in the order begun.
+const std::vector<std::string>& operationsBegun();
+
+}  // namespace harness
