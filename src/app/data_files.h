@@ -1,9 +1,42 @@
-// Checks that a data file is whole before the library loads it. The font and sample loaders
-// accept a truncated file and fail only later, silently, while drawing or playing.
+// The data files in memory: their structural checks and their loading from bytes, the one path
+// that start-up and the fuzz targets both take. The font and sample loaders accept a truncated
+// file and fail only later, silently, while drawing or playing, so the checks refuse it first.
+// Nothing here knows where the files are: start-up reads them and hands over the bytes.
 #pragma once
 
-// A TrueType font whose table directory lies inside the file, and every table with it.
-bool trueTypeFileComplete(const char* path);
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_font.h>
 
-// A RIFF WAVE file with a format chunk and a data chunk, every chunk inside the file.
-bool waveFileComplete(const char* path);
+#include <vector>
+
+using DataBytes = std::vector<unsigned char>;
+
+// The whole file; empty when it is missing, unreadable or empty.
+DataBytes readDataFile(const char* path);
+
+// A TrueType font whose table directory lies inside the bytes, and every table with it.
+bool trueTypeBytesComplete(const DataBytes& bytes);
+
+// A RIFF WAVE file with a format chunk and a data chunk, every chunk inside the bytes.
+bool waveBytesComplete(const DataBytes& bytes);
+
+// The font at the given pixel size, or null when the bytes are no whole TrueType font. The font
+// reads the bytes for as long as it lives, so they must outlive it.
+ALLEGRO_FONT* loadFontBytes(const DataBytes& bytes, int size);
+
+// What loading the sprite sheet gave: a bitmap on the current display, or null with the size
+// that was decoded (0 x 0 when the bytes are no PNG image at all).
+struct LoadedSheet {
+    ALLEGRO_BITMAP* bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    bool tooSmall() const;  // decoded, but smaller than the atlas needs
+};
+
+// The sheet decoded in memory, checked against the atlas's minimum size, then cloned to the
+// current display. Leaves the new-bitmap flags as they were.
+LoadedSheet loadSheetBytes(const DataBytes& bytes);
+
+// The sample, or null when the bytes are no whole WAV file.
+ALLEGRO_SAMPLE* loadSampleBytes(const DataBytes& bytes);
