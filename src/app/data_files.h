@@ -15,27 +15,37 @@ using DataBytes = std::vector<unsigned char>;
 // The whole file; empty when it is missing, unreadable or empty.
 DataBytes readDataFile(const char* path);
 
+// A PNG image whose every chunk lies inside the bytes with its checksum right, whose size is
+// within what a sheet may have, and whose pixel data inflates to exactly its rows.
+bool pngBytesComplete(const DataBytes& bytes);
+
 // A TrueType font whose table directory lies inside the bytes, and every table with it.
 bool trueTypeBytesComplete(const DataBytes& bytes);
 
 // A RIFF WAVE file with a format chunk and a data chunk, every chunk inside the bytes.
 bool waveBytesComplete(const DataBytes& bytes);
 
-// The font at the given pixel size, or null when the bytes are no whole TrueType font. The font
-// reads the bytes for as long as it lives, so they must outlive it.
+// The font at the given pixel size, or null when the bytes are no whole TrueType font or a letter
+// the game draws (printable ASCII and the Polish letters) fails to render or renders far larger
+// than the size. The font reads the bytes for as long as it lives, so they must outlive it.
 ALLEGRO_FONT* loadFontBytes(const DataBytes& bytes, int size);
 
+// A sheet larger than this on either side is refused: beyond the atlas it would only cost
+// memory, four bytes a pixel in memory and again on the display.
+constexpr int sheetMaxSide = 4096;
+
 // What loading the sprite sheet gave: a bitmap on the current display, or null with the size
-// that was decoded (0 x 0 when the bytes are no PNG image at all).
+// its header gives (0 x 0 when the bytes are no PNG image at all).
 struct LoadedSheet {
     ALLEGRO_BITMAP* bitmap = nullptr;
     int width = 0;
     int height = 0;
-    bool tooSmall() const;  // decoded, but smaller than the atlas needs
+    bool tooSmall() const;  // smaller than the atlas needs
+    bool tooLarge() const;  // larger than sheetMaxSide
 };
 
-// The sheet decoded in memory, checked against the atlas's minimum size, then cloned to the
-// current display. Leaves the new-bitmap flags as they were.
+// The sheet checked against the atlas's minimum size and sheetMaxSide, checked whole, decoded in
+// memory, then cloned to the current display. Leaves the new-bitmap flags as they were.
 LoadedSheet loadSheetBytes(const DataBytes& bytes);
 
 // The sample, or null when the bytes are no whole WAV file.

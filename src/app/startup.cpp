@@ -111,6 +111,11 @@ ALLEGRO_BITMAP* loadSheet()
                                   " pixels, smaller than the " + std::to_string(atlas::sheetMinWidth) +
                                   " x " + std::to_string(atlas::sheetMinHeight) + " the game needs");
     }
+    if (loaded.tooLarge()) {
+        stopOnFile(sheetFile, "the sheet is " + std::to_string(w) + " x " + std::to_string(h) +
+                                  " pixels, larger than the " + std::to_string(sheetMaxSide) + " x " +
+                                  std::to_string(sheetMaxSide) + " the game takes");
+    }
     if (loaded.bitmap == nullptr) stopOnFile(sheetFile, "the file is damaged or not a PNG image");
     return loaded.bitmap;
 }
