@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "app/data_files.h"
 #include "fuzz_library.h"
@@ -13,19 +14,23 @@ namespace {
 
 constexpr int fontSizes[] = {24, 20, 16};  // as start-up loads them
 constexpr const char* polishTexts[] = {"Dźwięki", "Odgaduję", "Liczba kart w talii", "ŻÓŁĆ źćńąęśó"};
+constexpr int maxLetterScale = 4;  // the font check's bound on a letter, as times the size
 constexpr int textBitmapWidth = 400;
 constexpr int textBitmapHeight = 40;
 
-void drawTexts(ALLEGRO_FONT* font, ALLEGRO_BITMAP* target)
+void drawTexts(ALLEGRO_FONT* font, int size, ALLEGRO_BITMAP* target)
 {
+    const int limit = maxLetterScale * size;
     al_set_target_bitmap(target);
     al_clear_to_color(al_map_rgb(0, 0, 0));
     for (const char* text : polishTexts) {
         al_draw_text(font, al_map_rgb(255, 255, 255), 0, 0, 0, text);
         al_draw_text(font, al_map_rgb(255, 255, 255), textBitmapWidth / 2, 0, ALLEGRO_ALIGN_CENTRE, text);
-        if (al_get_text_width(font, text) < 0) unusable("a negative text width");
+        const int width = al_get_text_width(font, text);
+        if (width < 0 || width > limit * static_cast<int>(std::strlen(text))) unusable("a text width out of reach");
     }
-    if (al_get_font_line_height(font) < 0) unusable("a negative line height");
+    const int lineHeight = al_get_font_line_height(font);
+    if (lineHeight <= 0 || lineHeight > limit) unusable("a line height out of reach");
 }
 
 }  // namespace
@@ -43,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int fontSize : fontSizes) {
         ALLEGRO_FONT* font = loadFontBytes(bytes, fontSize);
         if (font == nullptr) break;  // start-up stops at the first size that fails
-        drawTexts(font, target);
+        drawTexts(font, fontSize, target);
         al_destroy_font(font);
     }
     al_destroy_bitmap(target);

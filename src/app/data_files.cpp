@@ -235,43 +235,58 @@ bool splitChunks(const DataBytes& bytes, std::vector<PngChunk>& chunks)
     return false;
 }
 
-// Glyphs --------------------------------------------------------------------------------------
+// Letters -------------------------------------------------------------------------------------
 // The font add-on caches every glyph it draws on a texture page of fixed size, and a glyph
 // larger than the page makes it write past the page's edge. So every letter the game can draw is
-// rendered once here, with FreeType as the add-on renders it, and a font in which one fails to
-// render or is far larger than the letters of its size is refused.
+// rendered once here, with FreeType as the add-on renders it, and a font is refused unless each
+// is there, inked, and within a few times the pixel size of the pen, as are the line metrics.
 
-constexpr int maxGlyphScale = 4;  // a letter may be this many times the pixel size on either side
-constexpr FT_ULong firstPrintable = 0x20;
+constexpr long maxLetterScale = 4;  // how many times the pixel size a letter may reach, any way
+constexpr FT_ULong space = 0x20;
 constexpr FT_ULong lastPrintable = 0x7e;
 constexpr FT_ULong polishLetters[] = {0x0104, 0x0105, 0x0106, 0x0107, 0x0118, 0x0119, 0x0141, 0x0142, 0x0143,
                                       0x0144, 0x00d3, 0x00f3, 0x015a, 0x015b, 0x0179, 0x017a, 0x017b, 0x017c};
 
-bool glyphFits(FT_Face face, FT_ULong letter, int size)
+bool withinReach(long pixels, long limit) { return pixels >= -limit && pixels <= limit; }
+
+bool letterFits(FT_Face face, FT_ULong letter, long limit)
 {
+    const FT_UInt index = FT_Get_Char_Index(face, letter);
     // The add-on's own load flags, so that the sizes measured are the sizes it caches.
-    if (FT_Load_Char(face, letter, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return false;
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    const unsigned limit = static_cast<unsigned>(maxGlyphScale * size);
-    return bitmap.width <= limit && bitmap.rows <= limit;
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) return false;
+    const FT_GlyphSlot glyph = face->glyph;
+    const long width = glyph->bitmap.width;
+    const long rows = glyph->bitmap.rows;
+    const long advance = glyph->advance.x >> 6;
+    const bool inked = letter == space || (width > 0 && rows > 0);
+    return inked && width <= limit && rows <= limit && advance >= 0 && advance <= limit &&
+           withinReach(glyph->bitmap_left, limit) && withinReach(glyph->bitmap_top, limit);
 }
 
-bool lettersFit(const DataBytes& bytes, int size)
+bool lettersFit(FT_Face face, int size)
+{
+    const long limit = maxLetterScale * size;
+    const FT_Size_Metrics& metrics = face->size->metrics;
+    const long ascent = metrics.ascender >> 6;
+    const long lineHeight = metrics.height >> 6;
+    bool fit = ascent >= 0 && ascent <= limit && lineHeight > 0 && lineHeight <= limit;
+    for (FT_ULong letter = space; fit && letter <= lastPrintable; ++letter) fit = letterFits(face, letter, limit);
+    for (const FT_ULong letter : polishLetters) fit = fit && letterFits(face, letter, limit);
+    return fit;
+}
+
+bool lettersUsable(const DataBytes& bytes, int size)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return false;
     FT_Face face = nullptr;
-    bool fit = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
-    if (fit) {
-        fit = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0;
-        for (FT_ULong letter = firstPrintable; fit && letter <= lastPrintable; ++letter) {
-            fit = glyphFits(face, letter, size);
-        }
-        for (const FT_ULong letter : polishLetters) fit = fit && glyphFits(face, letter, size);
+    bool usable = FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) == 0;
+    if (usable) {
+        usable = FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size)) == 0 && lettersFit(face, size);
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
-    return fit;
+    return usable;
 }
 
 // A read-only file over the bytes; null for no bytes, which the memfile cannot hold.
@@ -372,7 +387,7 @@ bool waveBytesComplete(const DataBytes& bytes)
 
 ALLEGRO_FONT* loadFontBytes(const DataBytes& bytes, int size)
 {
-    if (size <= 0 || !trueTypeBytesComplete(bytes) || !lettersFit(bytes, size)) return nullptr;
+    if (size <= 0 || !trueTypeBytesComplete(bytes) || !lettersUsable(bytes, size)) return nullptr;
     ALLEGRO_FILE* file = openBytes(bytes);
     if (file == nullptr) return nullptr;
     // The font owns the file from here on, and closes it even when loading fails. No name: the

@@ -26,8 +26,9 @@ bool trueTypeBytesComplete(const DataBytes& bytes);
 bool waveBytesComplete(const DataBytes& bytes);
 
 // The font at the given pixel size, or null when the bytes are no whole TrueType font or a letter
-// the game draws (printable ASCII and the Polish letters) fails to render or renders far larger
-// than the size. The font reads the bytes for as long as it lives, so they must outlive it.
+// the game draws (printable ASCII and the Polish letters) is missing, blank, or far from the
+// size, as are the line's ascent and height. The font reads the bytes for as long as it lives, so
+// they must outlive it.
 ALLEGRO_FONT* loadFontBytes(const DataBytes& bytes, int size);
 
 // A sheet larger than this on either side is refused: beyond the atlas it would only cost
