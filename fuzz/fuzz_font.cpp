@@ -14,13 +14,12 @@ namespace {
 
 constexpr int fontSizes[] = {24, 20, 16};  // as start-up loads them
 constexpr const char* polishTexts[] = {"Dźwięki", "Odgaduję", "Liczba kart w talii", "ŻÓŁĆ źćńąęśó"};
-constexpr int maxLetterScale = 4;  // the font check's bound on a letter, as times the size
 constexpr int textBitmapWidth = 400;
 constexpr int textBitmapHeight = 40;
 
 void drawTexts(ALLEGRO_FONT* font, int size, ALLEGRO_BITMAP* target)
 {
-    const int limit = maxLetterScale * size;
+    const int limit = letterReach * size;
     al_set_target_bitmap(target);
     al_clear_to_color(al_map_rgb(0, 0, 0));
     for (const char* text : polishTexts) {

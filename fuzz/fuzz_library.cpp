@@ -11,10 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "core/game_state.h"
 
-constexpr int windowWidth = 800;
-constexpr int windowHeight = 600;
+namespace {
 
 [[noreturn]] void cannotStart(const char* what)
 {

@@ -38,8 +38,8 @@ bool rangeInside(uint64_t offset, uint64_t length, size_t size)
 
 // PNG -----------------------------------------------------------------------------------------
 // The image loader decodes row by row and, when the data breaks off or is corrupt part-way,
-// gives up without freeing its row buffer: so a sheet is checked whole, its pixel data
-// inflated, before the loader sees it.
+// gives up without freeing its row buffers or the bitmap: so a sheet is checked whole, its
+// pixel data inflated, before the loader sees it.
 
 constexpr unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t chunkFrameSize = 12;  // length, type, and the checksum after the data
@@ -241,7 +241,6 @@ bool splitChunks(const DataBytes& bytes, std::vector<PngChunk>& chunks)
 // rendered once here, with FreeType as the add-on renders it, and a font is refused unless each
 // is there, inked, and within a few times the pixel size of the pen, as are the line metrics.
 
-constexpr long maxLetterScale = 4;  // how many times the pixel size a letter may reach, any way
 constexpr FT_ULong space = 0x20;
 constexpr FT_ULong lastPrintable = 0x7e;
 constexpr FT_ULong polishLetters[] = {0x0104, 0x0105, 0x0106, 0x0107, 0x0118, 0x0119, 0x0141, 0x0142, 0x0143,
@@ -265,7 +264,7 @@ bool letterFits(FT_Face face, FT_ULong letter, long limit)
 
 bool lettersFit(FT_Face face, int size)
 {
-    const long limit = maxLetterScale * size;
+    const long limit = long{letterReach} * size;
     const FT_Size_Metrics& metrics = face->size->metrics;
     const long ascent = metrics.ascender >> 6;
     const long lineHeight = metrics.height >> 6;

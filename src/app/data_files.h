@@ -25,6 +25,10 @@ bool trueTypeBytesComplete(const DataBytes& bytes);
 // A RIFF WAVE file with a format chunk and a data chunk, every chunk inside the bytes.
 bool waveBytesComplete(const DataBytes& bytes);
 
+// How far a letter of the font may reach, in times the pixel size: its width, height, advance and
+// offsets from the pen, and the line's ascent and height. A text font's letters stay well inside.
+constexpr int letterReach = 4;
+
 // The font at the given pixel size, or null when the bytes are no whole TrueType font or a letter
 // the game draws (printable ASCII and the Polish letters) is missing, blank, or far from the
 // size, as are the line's ascent and height. The font reads the bytes for as long as it lives, so
