@@ -193,7 +193,7 @@ Bytes wav(const WavPlan& plan)
 const WavPlan wavPlans[] = {
     {"mono8.wav", 1, 8000, 8, 100, false, 0},
     {"stereo16-list.wav", 2, 44100, 16, 64, false, 16},
-    {"stereo16-odd-list.wav", 2, 44100, 16, 64, false, 17},  // the library ignores the pad: refused
+    {"stereo16-odd-list.wav", 2, 44100, 16, 64, false, 17},  // odd before the data: refused
     {"mono16-format18.wav", 1, 22050, 16, 33, true, 0},
 };
 

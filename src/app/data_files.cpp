@@ -376,9 +376,14 @@ bool waveBytesComplete(const DataBytes& bytes)
     uint64_t at = riffHeaderSize;
     while (at + chunkHeaderSize <= bytes.size()) {
         const uint32_t length = littleEndian32(data + at + 4);
+        const bool isData = std::memcmp(data + at, "data", 4) == 0;
         if (!rangeInside(at + chunkHeaderSize, length, bytes.size())) return false;
+        // The library's reader stops at the data once it has the format, and skips every chunk
+        // before without its pad byte: after an odd-length one it reads from the wrong place,
+        // and may never stop.
+        if (!hasData && (isData ? !hasFormat : (length & 1u) != 0)) return false;
         hasFormat = hasFormat || std::memcmp(data + at, "fmt ", 4) == 0;
-        hasData = hasData || std::memcmp(data + at, "data", 4) == 0;
+        hasData = hasData || isData;
         at += chunkHeaderSize + length + (length & 1u);  // chunks are padded to even length
     }
     return hasFormat && hasData;

@@ -22,7 +22,8 @@ bool pngBytesComplete(const DataBytes& bytes);
 // A TrueType font whose table directory lies inside the bytes, and every table with it.
 bool trueTypeBytesComplete(const DataBytes& bytes);
 
-// A RIFF WAVE file with a format chunk and a data chunk, every chunk inside the bytes.
+// A RIFF WAVE file with a format chunk, then a data chunk, every chunk inside the bytes and
+// every one before the data of even length.
 bool waveBytesComplete(const DataBytes& bytes);
 
 // How far a letter of the font may reach, in times the pixel size: its width, height, advance and
