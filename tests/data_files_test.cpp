@@ -192,6 +192,42 @@ TEST_F(DataFiles, TheSheetsSizeIsJudgedFromItsHeaderBeforeAnythingIsDecoded)
     }
 }
 
+TEST_F(DataFiles, AWaveIsWholeOnlyWithItsFormatFirstAndNoOddChunkBeforeItsData)
+{
+    const auto chunk = [](const std::string& tag, size_t length) {
+        std::string out = tag;
+        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((length >> shift) & 0xffu);
+        return out + std::string(length + (length & 1u), '\x01');
+    };
+    const auto riff = [](const std::string& body) {
+        std::string out = "RIFF";
+        const size_t length = body.size() + 4;
+        for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((length >> shift) & 0xffu);
+        const std::string whole = out + "WAVE" + body;
+        return DataBytes(whole.begin(), whole.end());
+    };
+    const std::string format = chunk("fmt ", 16);
+    const DataBytes plain = riff(format + chunk("data", 32));
+    const struct {
+        const char* what;
+        DataBytes bytes;
+        bool whole;
+    } cases[] = {
+        {"the game's own", readDataFile("ss1.wav"), true},
+        {"format, data", plain, true},
+        {"odd-length data, padded", riff(format + chunk("data", 33)), true},
+        {"an odd-length chunk after the data", riff(format + chunk("data", 32) + chunk("LIST", 9)), true},
+        {"an odd-length chunk before the data", riff(format + chunk("LIST", 9) + chunk("data", 32)), false},
+        {"an odd-length format", riff(chunk("fmt ", 17) + chunk("data", 32)), false},
+        {"the data before the format", riff(chunk("data", 32) + format), false},
+        {"no data", riff(format), false},
+        {"cut one byte short", DataBytes(plain.begin(), plain.end() - 1), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(waveBytesComplete(c.bytes), c.whole) << c.what;
+    }
+}
+
 // Each input kept from a fuzz finding, through the function start-up hands such a file to.
 TEST_F(DataFiles, EveryInputKeptFromAFuzzFindingIsRefused)
 {
