@@ -1,5 +1,6 @@
-// Fuzz target: bytes as the sprite sheet, through start-up's path (decoded in memory, checked
-// against the atlas's minimum size, cloned to the display), then drawn from as the game does.
+// Fuzz target: bytes as the sprite sheet, through start-up's path (its size judged from the
+// header, the file checked whole, decoded in memory, cloned to the display), then every piece of
+// the atlas drawn from it as the game does.
 #include <allegro5/allegro.h>
 
 #include <cstddef>
