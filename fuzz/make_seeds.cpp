@@ -121,7 +121,9 @@ Bytes png(const PngPlan& plan)
 Bytes palette()
 {
     Bytes colours;
-    for (int i = 0; i < 256; ++i) colours += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i / 2)};
+    for (int i = 0; i < 256; ++i) {
+        colours += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i / 2)};
+    }
     return colours;
 }
 

@@ -11,6 +11,7 @@
 #include <allegro5/allegro_ttf.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -85,7 +86,8 @@ std::vector<Chunk> withPixelData(const std::vector<Chunk>& chunks, const DataByt
         if (chunk.type == "IEND") {
             for (size_t at = 0; at < data.size(); at += chunkSize) {
                 const auto from = data.begin() + static_cast<std::ptrdiff_t>(at);
-                out.push_back({"IDAT", DataBytes(from, from + static_cast<std::ptrdiff_t>(std::min(chunkSize, data.size() - at)))});
+                const auto length = static_cast<std::ptrdiff_t>(std::min(chunkSize, data.size() - at));
+                out.push_back({"IDAT", DataBytes(from, from + length)});
             }
         }
         out.push_back(chunk);

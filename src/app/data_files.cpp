@@ -38,8 +38,8 @@ bool rangeInside(uint64_t offset, uint64_t length, size_t size)
 
 // PNG -----------------------------------------------------------------------------------------
 // The image loader decodes row by row and, when the data breaks off or is corrupt part-way,
-// gives up without freeing its row buffers or the bitmap: so a sheet is checked whole, its
-// pixel data inflated, before the loader sees it.
+// gives up without freeing its pixel buffers: so a sheet is checked whole, its pixel data
+// inflated, before the loader sees it.
 
 constexpr unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr size_t chunkFrameSize = 12;  // length, type, and the checksum after the data
@@ -236,10 +236,11 @@ bool splitChunks(const DataBytes& bytes, std::vector<PngChunk>& chunks)
 }
 
 // Letters -------------------------------------------------------------------------------------
-// The font add-on caches every glyph it draws on a texture page of fixed size, and a glyph
-// larger than the page makes it write past the page's edge. So every letter the game can draw is
-// rendered once here, with FreeType as the add-on renders it, and a font is refused unless each
-// is there, inked, and within a few times the pixel size of the pen, as are the line metrics.
+// The font add-on caches every glyph it draws on a texture page of fixed size, and fails an
+// assertion (aborting the game) on a glyph larger than the page. So every letter the game can
+// draw is rendered once here, with FreeType as the add-on renders it, and a font is refused
+// unless each is there, inked, and within a few times the pixel size of the pen, as are the
+// line metrics.
 
 constexpr FT_ULong space = 0x20;
 constexpr FT_ULong lastPrintable = 0x7e;
