@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -180,6 +181,18 @@ TEST_F(BrokenData, ASheetSmallerThanTheAtlasStopsTheGame)
             << game.errors;
         EXPECT_NE(game.errors.find("1066 x 715"), std::string::npos) << game.errors;
     }
+}
+
+TEST_F(BrokenData, ASheetLargerThanTheGameTakesStopsTheGameBeforeItIsDecoded)
+{
+    // The header alone: a 5000 x 800 sheet is judged by its size before its pixel data is read.
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                    0, 0, 0x13, 0x88, 0, 0, 0x03, 0x20, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    replace("grafika1.png", std::string(std::begin(header), std::end(header)));
+    const GameRun run = runGame(directory);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("5000 x 800"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("larger than the 4096 x 4096"), std::string::npos) << run.errors;
 }
 
 TEST_F(BrokenData, NoDisplayGivesItsMessage)

@@ -1,7 +1,13 @@
-// The data files: where they are read from, and checks that a file is whole before the library
-// loads it (the font and sample loaders accept a truncated file and fail only later, silently,
-// while drawing or playing).
+// The data files: where they are read from, and, in memory, their structural checks and their
+// loading from bytes, the one path that start-up and the fuzz targets both take. The font and
+// sample loaders accept a truncated file and fail only later, silently, while drawing or playing,
+// so the checks refuse it first. The checks and loads know nothing of where the files are:
+// start-up finds the directory, reads them and hands over the bytes.
 #pragma once
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_font.h>
 
 #include <string>
 #include <vector>
@@ -23,8 +29,49 @@ std::string findDataDirectory(const std::vector<DataPlace>& places);
 // The places for a message: "DIR (ROLE), DIR (ROLE), ...".
 std::string describeDataPlaces(const std::vector<DataPlace>& places);
 
-// A TrueType font whose table directory lies inside the file, and every table with it.
-bool trueTypeFileComplete(const char* path);
+using DataBytes = std::vector<unsigned char>;
 
-// A RIFF WAVE file with a format chunk and a data chunk, every chunk inside the file.
-bool waveFileComplete(const char* path);
+// The whole file; empty when it is missing, unreadable or empty.
+DataBytes readDataFile(const char* path);
+
+// A PNG image whose every chunk lies inside the bytes with its checksum right, whose size is
+// within what a sheet may have, and whose pixel data inflates to exactly its rows.
+bool pngBytesComplete(const DataBytes& bytes);
+
+// A TrueType font whose table directory lies inside the bytes, and every table with it.
+bool trueTypeBytesComplete(const DataBytes& bytes);
+
+// A RIFF WAVE file with a format chunk, then a data chunk, every chunk inside the bytes and
+// every one before the data of even length.
+bool waveBytesComplete(const DataBytes& bytes);
+
+// How far a letter of the font may reach, in times the pixel size: its width, height, advance and
+// offsets from the pen, and the line's ascent and height. A text font's letters stay well inside.
+constexpr int letterReach = 4;
+
+// The font at the given pixel size, or null when the bytes are no whole TrueType font or a letter
+// the game draws (printable ASCII and the Polish letters) is missing, blank, or far from the
+// size, as are the line's ascent and height. The font reads the bytes for as long as it lives, so
+// they must outlive it.
+ALLEGRO_FONT* loadFontBytes(const DataBytes& bytes, int size);
+
+// A sheet larger than this on either side is refused: beyond the atlas it would only cost
+// memory, four bytes a pixel in memory and again on the display.
+constexpr int sheetMaxSide = 4096;
+
+// What loading the sprite sheet gave: a bitmap on the current display, or null with the size
+// its header gives (0 x 0 when the bytes are no PNG image at all).
+struct LoadedSheet {
+    ALLEGRO_BITMAP* bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    bool tooSmall() const;  // smaller than the atlas needs
+    bool tooLarge() const;  // larger than sheetMaxSide
+};
+
+// The sheet checked against the atlas's minimum size and sheetMaxSide, checked whole, decoded in
+// memory, then cloned to the current display. Leaves the new-bitmap flags as they were.
+LoadedSheet loadSheetBytes(const DataBytes& bytes);
+
+// The sample, or null when the bytes are no whole WAV file.
+ALLEGRO_SAMPLE* loadSampleBytes(const DataBytes& bytes);

@@ -92,39 +92,36 @@ ALLEGRO_BITMAP* createBitmap(int w, int h, ALLEGRO_COLOR fill)
 
 ALLEGRO_FONT* loadFont(int size)
 {
-    ALLEGRO_FONT* font = nullptr;
-    const std::string path = dataPath(dataFile::font);
-    if (trueTypeFileComplete(path.c_str())) font = al_load_ttf_font(path.c_str(), size, 0);
+    // Read once for the three sizes. Every font reads these bytes for as long as it lives, and
+    // fonts live until the process ends, so the bytes are never freed.
+    static const DataBytes* const bytes = new DataBytes(readDataFile(dataPath(dataFile::font).c_str()));
+    ALLEGRO_FONT* font = loadFontBytes(*bytes, size);
     if (font == nullptr) stopOnFile(dataFile::font, "the file is damaged or not a TrueType font");
     return font;
 }
 
-// The sheet is decoded into memory first: a PNG that breaks off half-way leaves a broken
-// bitmap behind in the library, and as a display bitmap it would hang closing the window.
 ALLEGRO_BITMAP* loadSheet()
 {
-    const int usualFlags = al_get_new_bitmap_flags();
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* loaded = al_load_bitmap(dataPath(dataFile::sheet).c_str());
-    al_set_new_bitmap_flags(usualFlags);
-    if (loaded == nullptr) stopOnFile(dataFile::sheet, "the file is damaged or not a PNG image");
-    const int w = al_get_bitmap_width(loaded);
-    const int h = al_get_bitmap_height(loaded);
-    if (w < atlas::sheetMinWidth || h < atlas::sheetMinHeight) {
+    const LoadedSheet loaded = loadSheetBytes(readDataFile(dataPath(dataFile::sheet).c_str()));
+    const int w = loaded.width;
+    const int h = loaded.height;
+    if (loaded.tooSmall()) {
         stopOnFile(dataFile::sheet, "the sheet is " + std::to_string(w) + " x " + std::to_string(h) +
                                         " pixels, smaller than the " + std::to_string(atlas::sheetMinWidth) +
                                         " x " + std::to_string(atlas::sheetMinHeight) + " the game needs");
     }
-    ALLEGRO_BITMAP* onDisplay = al_clone_bitmap(loaded);
-    al_destroy_bitmap(loaded);
-    return onDisplay;
+    if (loaded.tooLarge()) {
+        stopOnFile(dataFile::sheet, "the sheet is " + std::to_string(w) + " x " + std::to_string(h) +
+                                        " pixels, larger than the " + std::to_string(sheetMaxSide) + " x " +
+                                        std::to_string(sheetMaxSide) + " the game takes");
+    }
+    if (loaded.bitmap == nullptr) stopOnFile(dataFile::sheet, "the file is damaged or not a PNG image");
+    return loaded.bitmap;
 }
 
 ALLEGRO_SAMPLE* loadSample(const char* name)
 {
-    ALLEGRO_SAMPLE* sample = nullptr;
-    const std::string path = dataPath(name);
-    if (waveFileComplete(path.c_str())) sample = al_load_sample(path.c_str());
+    ALLEGRO_SAMPLE* sample = loadSampleBytes(readDataFile(dataPath(name).c_str()));
     if (sample == nullptr) stopOnFile(name, "the file is damaged or not a WAV sample");
     return sample;
 }
