@@ -126,13 +126,13 @@ ALLEGRO_SAMPLE* loadSample(const char* name)
     return sample;
 }
 
-// The empty table: the felt inside a margin and the deck pile at the deck point.
-constexpr float backgroundMargin = 6;
+// The empty table: the felt over x 6..795 and y 6..595, inside a margin of black, and the deck
+// pile at the deck point.
+constexpr float feltLeft = 6, feltTop = 6, feltWidth = 790, feltHeight = 590;
 void composeBackground()
 {
     al_set_target_bitmap(background);
-    drawPieceScaled(atlas::felt, backgroundMargin, backgroundMargin, windowWidth - 2 * backgroundMargin,
-                    windowHeight - 2 * backgroundMargin);
+    drawPieceScaled(atlas::felt, feltLeft, feltTop, feltWidth, feltHeight);
     drawPiece(atlas::deckPiece, deckPointX, deckPointY);
 }
 
