@@ -1,0 +1,267 @@
+// The random player: gestures planned from its own generator, played out over the reads and flips
+// of whatever the game runs.
+#include "harness/monkey.h"
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/game_state.h"
+#include "input/input.h"
+
+namespace harness {
+namespace {
+
+// How the player's time is shared out: gestures, press lengths, masks and where it points.
+constexpr double hoverShare = 0.25;
+constexpr double clickShare = 0.50;
+constexpr double dragShare = 0.12;
+constexpr double jitterShare = 0.10;  // the rest: a stray key press or a repaint request
+constexpr double controlShare = 0.65;  // of the places pointed at: a control of the running screen
+constexpr double windowShare = 0.25;   // anywhere in the window; the rest a little beyond it too
+constexpr double edgeShare = 0.15;     // of the places on a control: on or just past its border
+constexpr int beyondWindow = 20;
+constexpr int jitterReach = 3;
+constexpr int jitterMoves = 3;
+constexpr double exitAllowedShare = 1.0 / 8;
+constexpr double earlyWayOutShare = 0.5;
+constexpr long maxEscapeReads = 3;
+constexpr int keepOffTries = 10;
+
+const int strayKeys[] = {ALLEGRO_KEY_A, ALLEGRO_KEY_Q, ALLEGRO_KEY_Z, ALLEGRO_KEY_SPACE, ALLEGRO_KEY_ENTER,
+                         ALLEGRO_KEY_TAB, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_F1, ALLEGRO_KEY_BACKSPACE};
+
+const HotRect& rectOf(int id)
+{
+    for (const HotRect& rect : hotRects) {
+        if (rect.id == id) return rect;
+    }
+    return hotRects[0];
+}
+
+bool inside(const HotRect& rect, int x, int y)
+{
+    return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom;
+}
+
+// The controls the running screen shows, some more than once so that the player ticks rows
+// and reveals more often than it deals anew; during animations and the title, any of them.
+std::vector<int> controlsShown(bool withExit)
+{
+    const std::string running = currentOperation().name;
+    if (running == "runMainTableScreen") {
+        std::vector<int> ids = {HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_NEW_DEAL,
+                                HOT_MENU_SETTINGS, HOT_ROW_1, HOT_ROW_1, HOT_ROW_2, HOT_ROW_2,
+                                HOT_ROW_3, HOT_ROW_3, HOT_ROW_4, HOT_ROW_4};
+        if (withExit) ids.push_back(HOT_MENU_EXIT);
+        return ids;
+    }
+    if (running == "waitForContinueButton") return {HOT_DEAL_OK};
+    if (running == "runSettingsScreen") {
+        return {HOT_SETTINGS_OK, HOT_DECK_24, HOT_DECK_32, HOT_DECK_52, HOT_ANIMATIONS, HOT_SOUNDS};
+    }
+    std::vector<int> ids;
+    for (const HotRect& rect : hotRects) ids.push_back(rect.id);
+    return ids;
+}
+
+}  // namespace
+
+std::string nameOf(WayOut way)
+{
+    switch (way) {
+    case WayOut::EscapeHeld: return "Escape held at a read";
+    case WayOut::EscapeKey: return "Escape pressed on the window";
+    case WayOut::CloseBox: return "the close box";
+    }
+    return "?";
+}
+
+Monkey::Monkey(unsigned seed, long limit) : random(seed), eventLimit(limit)
+{
+    withAnimations = chance(0.5);
+    exitButtonAllowed = chance(exitAllowedShare);
+    wayOutAtEvent = chance(earlyWayOutShare) ? uniform(0, eventLimit - 1) : -1;
+    current = Input{windowWidth / 2, windowHeight / 2, 0, false};
+}
+
+Monkey::~Monkey() { detach(); }
+
+void Monkey::attach()
+{
+    al_init_user_event_source(&source);
+    al_register_event_source(windowEvents, &source);
+    attached = true;
+}
+
+void Monkey::detach()
+{
+    if (!attached) return;
+    al_destroy_user_event_source(&source);
+    attached = false;
+}
+
+Input Monkey::atRead()
+{
+    step();
+    current.escape = escapeHeldToEnd || escapeReadsLeft > 0;
+    if (escapeReadsLeft > 0) --escapeReadsLeft;
+    return current;
+}
+
+void Monkey::atFlip() { step(); }
+
+// One read or flip of the player's time: the way out when its event is due, then the plan.
+void Monkey::step()
+{
+    if (!endingRun && sent.total() >= eventLimit) {
+        endingRun = true;
+        sendWayOut();
+    } else if (!scheduledSent && wayOutAtEvent >= 0 && sent.total() >= wayOutAtEvent) {
+        scheduledSent = true;
+        sendWayOut();
+    }
+    if (stepsLeft <= 0) {
+        if (planNext >= planLength) planGesture();
+        apply(plan[planNext]);
+        stepsLeft = plan[planNext].steps;
+        ++planNext;
+    }
+    --stepsLeft;
+}
+
+// Escape held lasts the next few reads, polls or not; the one that ends the run is held until the
+// game has gone. A key press or the close box goes to the window's queue now, for the next poll
+// or flip to take.
+void Monkey::sendWayOut()
+{
+    ++sent.waysOut;
+    const auto way = static_cast<WayOut>(uniform(0, 2));
+    if (way == WayOut::EscapeHeld) {
+        escapeReadsLeft = uniform(1, maxEscapeReads);
+        if (endingRun) escapeHeldToEnd = true;
+        return;
+    }
+    emit(way == WayOut::CloseBox ? ALLEGRO_EVENT_DISPLAY_CLOSE : ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ESCAPE);
+    if (!eventWayOut) {
+        eventWayOut = true;
+        eventWayOutMoment = moment();
+        eventWayOutWay = way;
+    }
+}
+
+void Monkey::emit(ALLEGRO_EVENT_TYPE type, int keycode)
+{
+    if (!attached) return;
+    ALLEGRO_EVENT event = {};
+    event.type = type;
+    event.keyboard.keycode = keycode;
+    al_emit_user_event(&source, &event, nullptr);
+}
+
+void Monkey::planGesture()
+{
+    planLength = 0;
+    planNext = 0;
+    const double kind = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    int x = 0, y = 0;
+    pickTarget(&x, &y);
+    if (kind < hoverShare) {
+        const long stay = chance(0.7) ? uniform(1, 20) : chance(0.8) ? uniform(21, 300) : uniform(301, 3000);
+        plan[planLength++] = {x, y, 0, stay};
+    } else if (kind < hoverShare + clickShare) {
+        int mask = pressMask();
+        keepOffExit(&x, &y, &mask);
+        plan[planLength++] = {x, y, 0, uniform(1, 8)};
+        plan[planLength++] = {x, y, mask, pressLength()};
+        plan[planLength++] = {x, y, 0, uniform(1, 10)};
+    } else if (kind < hoverShare + clickShare + dragShare) {
+        int mask = pressMask();
+        int toX = 0, toY = 0;
+        pickTarget(&toX, &toY);
+        keepOffExit(&x, &y, &mask);
+        keepOffExit(&toX, &toY, &mask);
+        const long held = pressLength();
+        plan[planLength++] = {x, y, 0, uniform(1, 5)};
+        plan[planLength++] = {x, y, mask, held / 2 + 1};
+        plan[planLength++] = {toX, toY, mask, held / 2 + 1};
+        plan[planLength++] = {toX, toY, 0, uniform(1, 10)};
+    } else if (kind < hoverShare + clickShare + dragShare + jitterShare) {
+        for (int i = 0; i < jitterMoves; ++i) {
+            const int dx = static_cast<int>(uniform(-jitterReach, jitterReach));
+            const int dy = static_cast<int>(uniform(-jitterReach, jitterReach));
+            plan[planLength++] = {current.x + dx, current.y + dy, 0, uniform(1, 6)};
+        }
+    } else {
+        ++sent.strayKeys;
+        if (chance(0.25)) {
+            emit(ALLEGRO_EVENT_DISPLAY_EXPOSE, 0);
+        } else {
+            emit(ALLEGRO_EVENT_KEY_DOWN, strayKeys[uniform(0, static_cast<long>(std::size(strayKeys)) - 1)]);
+        }
+        plan[planLength++] = {current.x, current.y, 0, uniform(1, 10)};
+    }
+}
+
+void Monkey::apply(const Segment& s)
+{
+    if (s.x != current.x || s.y != current.y) ++sent.moves;
+    if (current.buttons == 0 && s.buttons != 0) ++sent.presses;
+    if (current.buttons != 0 && s.buttons == 0) ++sent.releases;
+    current.x = s.x;
+    current.y = s.y;
+    current.buttons = s.buttons;
+}
+
+void Monkey::pickTarget(int* x, int* y)
+{
+    const double where = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    if (where < controlShare) {
+        const std::vector<int> ids = controlsShown(exitButtonAllowed);
+        const HotRect& rect = rectOf(ids[static_cast<size_t>(uniform(0, static_cast<long>(ids.size()) - 1))]);
+        *x = static_cast<int>(uniform(rect.left, rect.right));
+        *y = static_cast<int>(uniform(rect.top, rect.bottom));
+        if (chance(edgeShare)) {
+            const int across[] = {rect.left - 1, rect.left, rect.right, rect.right + 1};
+            const int down[] = {rect.top - 1, rect.top, rect.bottom, rect.bottom + 1};
+            if (chance(0.5)) {
+                *x = across[uniform(0, 3)];
+            } else {
+                *y = down[uniform(0, 3)];
+            }
+        }
+        return;
+    }
+    const int reach = where < controlShare + windowShare ? 0 : beyondWindow;
+    *x = static_cast<int>(uniform(-reach, windowWidth - 1 + reach));
+    *y = static_cast<int>(uniform(-reach, windowHeight - 1 + reach));
+}
+
+// In a run that must not end by the exit button, the primary button alone never goes down over
+// it: another place is drawn, or the press takes both buttons.
+void Monkey::keepOffExit(int* x, int* y, int* buttons)
+{
+    if (exitButtonAllowed || *buttons != 1) return;
+    const HotRect& exit = rectOf(HOT_MENU_EXIT);
+    for (int i = 0; i < keepOffTries && inside(exit, *x, *y); ++i) pickTarget(x, y);
+    if (inside(exit, *x, *y)) *buttons = 3;
+}
+
+long Monkey::pressLength()
+{
+    if (chance(0.65)) return uniform(1, 4);
+    if (chance(0.7)) return uniform(5, 40);
+    return uniform(41, 400);
+}
+
+int Monkey::pressMask()
+{
+    if (chance(0.7)) return 1;
+    return chance(0.5) ? 2 : 3;
+}
+
+long Monkey::uniform(long low, long high) { return std::uniform_int_distribution<long>(low, high)(random); }
+
+bool Monkey::chance(double p) { return std::bernoulli_distribution(p)(random); }
+
+}  // namespace harness

@@ -1,0 +1,103 @@
+// A seeded random player for soak runs through the main loop: it moves the pointer, mostly onto
+// the controls of whatever screen runs and now and then anywhere, presses for random lengths with
+// the primary, the secondary or both buttons, sends stray key presses and repaint requests, and
+// rarely leaves with Escape (held at a read, or pressed on the window) or the close box. Every
+// choice comes from its own generator, so a seed replays the same run.
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include <random>
+#include <string>
+
+#include "harness/harness.h"
+
+namespace harness {
+
+enum class WayOut { EscapeHeld, EscapeKey, CloseBox };
+std::string nameOf(WayOut way);
+
+// What the player has sent so far. A move, a press and a release each count once.
+struct MonkeyCounts {
+    long moves = 0;
+    long presses = 0;    // a button mask went down: 1, 2 or 3
+    long releases = 0;
+    long strayKeys = 0;  // key presses other than Escape, and repaint requests
+    long waysOut = 0;    // Escape held or pressed, or the close box
+    long total() const { return moves + presses + releases + strayKeys + waysOut; }
+};
+
+class Monkey {
+public:
+    // After eventLimit input events the run is ended with a way out; half the seeds leave
+    // earlier, at an event drawn at random. One seed in eight may click the exit button too.
+    Monkey(unsigned seed, long eventLimit);
+    ~Monkey();
+    Monkey(const Monkey&) = delete;
+    Monkey& operator=(const Monkey&) = delete;
+
+    // Once the game has started: the player's key presses and close box reach the window's queue.
+    void attach();
+    // When the game has shut down.
+    void detach();
+
+    // The input for the next mouse read; may also send an event.
+    Input atRead();
+    // Called after every flip: time goes on for the player too, and it may send an event.
+    void atFlip();
+
+    bool animationsAtStart() const { return withAnimations; }
+    bool exitAllowed() const { return exitButtonAllowed; }
+    const Input& lastInput() const { return current; }
+    const MonkeyCounts& counts() const { return sent; }
+
+    // The latest key press or close box sent as an event, and when.
+    bool eventWayOutSent() const { return eventWayOut; }
+    const Moment& eventWayOutAt() const { return eventWayOutMoment; }
+    WayOut eventWayOutKind() const { return eventWayOutWay; }
+    // The run's own limit was reached and the way out that ends it is under way.
+    bool ending() const { return endingRun; }
+
+private:
+    struct Segment {
+        int x, y, buttons;
+        long steps;  // reads and flips it lasts
+    };
+
+    void step();
+    void planGesture();
+    void sendWayOut();
+    void emit(ALLEGRO_EVENT_TYPE type, int keycode);
+    void apply(const Segment& s);
+    void pickTarget(int* x, int* y);
+    void keepOffExit(int* x, int* y, int* buttons);
+    long pressLength();
+    int pressMask();
+    long uniform(long low, long high);
+    bool chance(double p);
+
+    std::mt19937 random;
+    long eventLimit;
+    long wayOutAtEvent;  // -1: none before the limit
+    bool withAnimations;
+    bool exitButtonAllowed;
+
+    Input current;
+    Segment plan[8] = {};
+    int planLength = 0;
+    int planNext = 0;
+    long stepsLeft = 0;
+    long escapeReadsLeft = 0;
+    bool escapeHeldToEnd = false;
+    bool scheduledSent = false;
+    bool endingRun = false;
+
+    MonkeyCounts sent;
+    bool attached = false;
+    ALLEGRO_EVENT_SOURCE source{};
+    bool eventWayOut = false;
+    Moment eventWayOutMoment;
+    WayOut eventWayOutWay = WayOut::EscapeKey;
+};
+
+}  // namespace harness
