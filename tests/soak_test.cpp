@@ -1,0 +1,520 @@
+// Random input through the whole game: a seeded player (harness/monkey.h) moves, presses and
+// drags at random over every screen and animation, and leaves at a random moment or at the end
+// of its run. Through every run: the row ticks never exceed two; a reveal shows bright exactly
+// the pair whose two grid slots lie in the ticked rows; the settings change only in the panel,
+// by a click on their own control begun while it was shown; Escape or the close box ends the
+// game within a few frames through the closing fade; the game ends no other way than that or a
+// click on the exit button. scripts/soak.sh runs many seeds; a failing seed prints itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "core/game_state.h"
+#include "harness/harness.h"
+#include "harness/monkey.h"
+#include "harness/player.h"
+#include "input/input.h"
+#include "screens/screens.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using harness::Input;
+using harness::Moment;
+using harness::Monkey;
+
+namespace {
+
+// Once Escape or the close box has come: frames shown before the closing fade, its first step
+// included, and how long the game may take to get there before the run counts as hung.
+constexpr long maxFlipsBeforeFade = 3;
+constexpr long fadeSteps = 30;
+constexpr long hungAfterWayOut = 1000;     // polls or flips
+constexpr long hungWhileEnding = 200'000;  // reads and flips once the run's own limit came
+constexpr size_t logKept = 100'000;        // records; the log is cleared beyond that, before the fade
+constexpr int brightStride = 3;
+constexpr int maxTicks = 2;
+constexpr size_t maxMessages = 20;
+
+const char* const everyOperation[] = {
+    "showTitleScreen", "runMainTableScreen", "dealPairs", "showBanner", "waitForContinueButton",
+    "gatherDealtCards", "returnDeck", "layOutGrid", "revealPair", "runSettingsScreen", "sweepGrid",
+    "fadeOutAndShutDown"};
+
+struct Settings {
+    int deck, choice, animations, sounds;
+    bool operator==(const Settings& o) const
+    {
+        return deck == o.deck && choice == o.choice && animations == o.animations && sounds == o.sounds;
+    }
+};
+
+Settings settingsNow() { return {deckSize, deckSizeChoice, animationsOn, soundsOn}; }
+
+std::string describe(const Settings& s)
+{
+    return "deck " + std::to_string(s.deck) + " (choice " + std::to_string(s.choice) + "), animations " +
+           std::to_string(s.animations) + ", sounds " + std::to_string(s.sounds);
+}
+
+const HotRect& rectOf(int id)
+{
+    for (const HotRect& rect : hotRects) {
+        if (rect.id == id) return rect;
+    }
+    throw std::logic_error("no hot rectangle " + std::to_string(id));
+}
+
+bool over(int id, const Input& in)
+{
+    const HotRect& r = rectOf(id);
+    return r.left <= in.x && in.x <= r.right && r.top <= in.y && in.y <= r.bottom;
+}
+
+// What a poll found: the screen it was made in, and the read before its own, whose position and
+// buttons the hit tests of that frame use.
+struct PollContext {
+    std::string running;
+    long screenBeganReads = 0;  // mouse reads made when that screen began
+    Input previous;
+    long previousPressBegan = 0;  // the read at which the press held at `previous` began, 0 if none
+};
+
+// Ends a run that has broken down; the failure is recorded first.
+struct Hung {};
+
+struct Report {
+    harness::MonkeyCounts sent;
+    long polls = 0, flips = 0;
+    double seconds = 0;
+    long deals = 0, revealsChecked = 0;
+    std::set<std::string> reached;
+    bool animationsAtStart = false;
+    std::string endedBy;
+    long flipsBeforeFade = -1;
+    std::vector<std::string> failures;
+};
+
+// One run: the player and the checks, hooked to every read, poll and flip.
+class SoakRun {
+public:
+    SoakRun(unsigned seed, long events) : gameSeed(seed), monkey(seed, events) {}
+
+    Report play();
+
+private:
+    void atRead(const Input& in);
+    void atPoll();
+    void atFlip();
+    void noteWayOuts();
+    void checkTicks(const char* where);
+    void checkSettings();
+    void checkSettingChange(const Settings& before, const Settings& now);
+    void checkRevealShown();
+    void expectPair(const int ticks[gridRows], int* first, int* second);
+    void atFadeBegun();
+    void checkEnd();
+    void checkNotHung();
+    void fail(const std::string& message);
+
+    unsigned gameSeed;
+    Monkey monkey;
+    Report report;
+    std::vector<harness::Picture> cardPictures;
+
+    Input lastRead, readBefore;
+    long pressBegan = 0, pressBeganBefore = 0;
+
+    PollContext lastPoll, lastTablePoll;
+    int ticksAtTablePoll[gridRows] = {};
+    Settings settingsSeen{};
+    long revealCheckedBegan = -1;  // the reads when the last reveal checked began
+
+    bool wayOutCame = false;
+    Moment wayOutAt;
+    bool fadeBegun = false;
+    long fadeFirstFlip = 0;
+    bool endingNoted = false;
+    long endingSteps = 0;
+};
+
+Report SoakRun::play()
+{
+    // Flips reach the window as in the game itself: only what changed, and waits flip only when
+    // their picture changes (repaint requests included).
+    harness::passFlipsToDisplay(true);
+    harness::startGame();
+    std::srand(gameSeed);  // start-up seeded it from the clock: the game's own choices replay too
+    for (ALLEGRO_BITMAP* face : cardFaces) cardPictures.push_back(harness::capture(face));
+    animationsOn = monkey.animationsAtStart() ? 1 : 0;
+    report.animationsAtStart = animationsOn == 1;
+    settingsSeen = settingsNow();
+    monkey.attach();
+    harness::script([this](const Moment&) {
+        const Input in = monkey.atRead();
+        atRead(in);
+        return in;
+    });
+    harness::onPoll([this](const Moment&) { atPoll(); });
+    harness::onFlip([this](const Moment&) { atFlip(); });
+    bool ended = false;
+    try {
+        showTitleScreen();
+        runMainTableScreen();
+        ended = true;
+    } catch (const Hung&) {
+    } catch (const std::exception& e) {
+        fail(std::string("the run broke off: ") + e.what());
+    }
+    harness::onPoll({});
+    harness::onFlip({});
+    harness::script([](const Moment&) { return Input{}; });
+    monkey.detach();
+    if (ended) checkEnd();
+
+    report.sent = monkey.counts();
+    report.polls = harness::moment().polls;
+    report.flips = harness::moment().flips;
+    report.seconds = harness::moment().now;
+    for (const std::string& name : harness::operationsBegun()) {
+        report.reached.insert(name);
+        if (name == "dealPairs") ++report.deals;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    if (ended && __lsan_do_recoverable_leak_check() != 0) fail("LeakSanitizer found memory lost by the game");
+#endif
+    return report;
+}
+
+void SoakRun::fail(const std::string& message)
+{
+    if (report.failures.size() < maxMessages) {
+        const Moment& m = harness::moment();
+        report.failures.push_back(message + " (at poll " + std::to_string(m.polls) + ", flip " +
+                                  std::to_string(m.flips) + ", in " + harness::currentOperation().name + ")");
+    }
+}
+
+// The press a read belongs to began at the first read of it that had a button down.
+void SoakRun::atRead(const Input& in)
+{
+    const long readNumber = harness::moment().mouseReads + 1;  // counted once the script has answered
+    readBefore = lastRead;
+    pressBeganBefore = pressBegan;
+    if (in.buttons == 0) {
+        pressBegan = 0;
+    } else if (lastRead.buttons == 0) {
+        pressBegan = readNumber;
+    }
+    lastRead = in;
+    if (monkey.ending() && ++endingSteps > hungWhileEnding) {
+        fail("the game went on after the run's own Escape or close box");
+        throw Hung{};
+    }
+}
+
+void SoakRun::atPoll()
+{
+    // The poll reads the keyboard right after the mouse: Escape held at that read is seen now.
+    if (!wayOutCame && lastRead.escape) {
+        wayOutCame = true;
+        wayOutAt = harness::moment();
+        report.endedBy = nameOf(harness::WayOut::EscapeHeld);
+    }
+    noteWayOuts();
+    checkTicks("at a poll");
+    checkSettings();
+    const harness::Operation running = harness::currentOperation();
+    lastPoll = {running.name, running.began.mouseReads, readBefore, pressBeganBefore};
+    if (running.name == "runMainTableScreen") {
+        lastTablePoll = lastPoll;
+        std::copy(rowMarks, rowMarks + gridRows, ticksAtTablePoll);
+    }
+    checkRevealShown();
+    if (!wayOutCame && !fadeBegun && harness::log().size() > logKept) harness::clearLog();
+    checkNotHung();
+}
+
+void SoakRun::atFlip()
+{
+    noteWayOuts();
+    checkTicks("at a flip");
+    checkSettings();
+    if (!fadeBegun && harness::currentOperation().name == "fadeOutAndShutDown") atFadeBegun();
+    checkNotHung();
+    monkey.atFlip();
+    noteWayOuts();
+    if (monkey.ending() && ++endingSteps > hungWhileEnding) {
+        fail("the game went on after the run's own Escape or close box");
+        throw Hung{};
+    }
+}
+
+// A key press or the close box counts from the moment it was sent.
+void SoakRun::noteWayOuts()
+{
+    if (wayOutCame || !monkey.eventWayOutSent()) return;
+    wayOutCame = true;
+    wayOutAt = monkey.eventWayOutAt();
+    report.endedBy = nameOf(monkey.eventWayOutKind());
+}
+
+void SoakRun::checkTicks(const char* where)
+{
+    int ticked = 0;
+    for (int mark : rowMarks) {
+        if (mark != 0 && mark != 1) fail(std::string("a row box holds ") + std::to_string(mark) + " " + where);
+        ticked += mark > 0 ? 1 : 0;
+    }
+    if (ticked > maxTicks) fail(std::to_string(ticked) + " rows ticked " + where);
+}
+
+void SoakRun::checkSettings()
+{
+    const Settings now = settingsNow();
+    if (now == settingsSeen) return;
+    checkSettingChange(settingsSeen, now);
+    settingsSeen = now;
+}
+
+// Settings change only after a poll of the panel, in that frame: the change must be the one
+// that the click of the primary button alone at the read before that poll's asks for, on its own
+// control, with a press that began after the panel's first read.
+void SoakRun::checkSettingChange(const Settings& before, const Settings& now)
+{
+    const std::string change = "settings went from " + describe(before) + " to " + describe(now);
+    if (lastPoll.running != "runSettingsScreen") {
+        fail(change + " outside the settings panel (last poll in " + lastPoll.running + ")");
+        return;
+    }
+    const bool deck = now.deck != before.deck || now.choice != before.choice;
+    const bool animations = now.animations != before.animations;
+    const bool sounds = now.sounds != before.sounds;
+    int control = HOT_NONE;
+    bool consistent = false;
+    if (deck && !animations && !sounds) {
+        consistent = now.choice >= 0 && now.choice < 3 && now.deck == deckSizeTable[now.choice];
+        control = HOT_DECK_24 + now.choice;
+    } else if (animations && !deck && !sounds) {
+        consistent = now.animations == (before.animations == 1 ? 0 : 1);
+        control = HOT_ANIMATIONS;
+    } else if (sounds && !deck && !animations) {
+        consistent = now.sounds == (before.sounds == 1 ? 0 : 1);
+        control = HOT_SOUNDS;
+    }
+    if (!consistent) {
+        fail(change + ": not what one control makes");
+        return;
+    }
+    const Input& at = lastPoll.previous;
+    if (at.buttons != 1 || !over(control, at)) {
+        fail(change + " without a primary click on its control (the read before the poll: " + std::to_string(at.x) +
+             ", " + std::to_string(at.y) + ", buttons " + std::to_string(at.buttons) + ")");
+        return;
+    }
+    if (lastPoll.previousPressBegan <= lastPoll.screenBeganReads + 1) {
+        fail(change + " by a press begun before the panel showed its controls (read " +
+             std::to_string(lastPoll.previousPressBegan) + ", panel from read " +
+             std::to_string(lastPoll.screenBeganReads + 1) + ")");
+    }
+}
+
+// At the first poll of a reveal's wait its two cards have been shown: they, and only they, are
+// bright. The expectation comes from the grid's pair numbers and the ticks the table had at
+// the poll of the frame that opened the reveal.
+void SoakRun::checkRevealShown()
+{
+    const auto& running = harness::operations();
+    if (running.size() < 2 || running.back().name != "waitForContinueButton") return;
+    const harness::Operation& reveal = running[running.size() - 2];
+    if (reveal.name != "revealPair" || reveal.began.mouseReads == revealCheckedBegan) return;
+    revealCheckedBegan = reveal.began.mouseReads;
+    int first = -1, second = -1;
+    expectPair(ticksAtTablePoll, &first, &second);
+    if (first < 0) return;
+    ++report.revealsChecked;
+    const harness::Picture shown = harness::capture();
+    std::string wrong;
+    for (int s = 0; s < slotCount; ++s) {
+        const harness::Picture& card = cardPictures[static_cast<size_t>(slotCard[s])];
+        const bool bright = harness::shownBright(shown, card, cardX[s], cardY[s], brightStride);
+        if (bright != (s == first || s == second)) wrong += " " + std::to_string(s) + (bright ? "(bright)" : "(dim)");
+    }
+    if (!wrong.empty()) {
+        fail("the reveal of slots " + std::to_string(first) + " and " + std::to_string(second) +
+             " shows wrongly:" + wrong);
+    }
+}
+
+// The two slots of the pair whose rows are the ticked ones, or -1 (and a failure) if the ticks
+// or the grid's pair numbers do not allow one.
+void SoakRun::expectPair(const int ticks[gridRows], int* first, int* second)
+{
+    std::vector<int> rows;
+    for (int k = 0; k < gridRows; ++k) {
+        if (ticks[k] > 0) rows.push_back(k);
+    }
+    if (rows.empty() || rows.size() > 2) {
+        fail("a reveal ran with " + std::to_string(rows.size()) + " rows ticked");
+        return;
+    }
+    const int upper = rows.front(), lower = rows.back();
+    std::vector<int> slotsOf[pairCount];
+    for (int s = 0; s < slotCount; ++s) {
+        if (slotPair[s] < 0 || slotPair[s] >= pairCount) {
+            fail("slot " + std::to_string(s) + " holds pair " + std::to_string(slotPair[s]));
+            return;
+        }
+        slotsOf[slotPair[s]].push_back(s);
+    }
+    int owners = 0;
+    for (int p = 0; p < pairCount; ++p) {
+        if (slotsOf[p].size() != 2) {
+            fail("pair " + std::to_string(p) + " lies on " + std::to_string(slotsOf[p].size()) + " slots");
+            return;
+        }
+        const int a = slotsOf[p][0] / gridColumns, b = slotsOf[p][1] / gridColumns;
+        if (std::min(a, b) == upper && std::max(a, b) == lower) {
+            ++owners;
+            *first = slotsOf[p][0];
+            *second = slotsOf[p][1];
+        }
+    }
+    if (owners != 1) {
+        fail(std::to_string(owners) + " pairs lie in rows " + std::to_string(upper + 1) + " and " +
+             std::to_string(lower + 1));
+        *first = *second = -1;
+    }
+}
+
+// The fade's first flip: it must come soon after a way out, or right after a click on the exit
+// button at the table's last poll.
+void SoakRun::atFadeBegun()
+{
+    fadeBegun = true;
+    fadeFirstFlip = harness::moment().flips;
+    if (wayOutCame) {
+        report.flipsBeforeFade = fadeFirstFlip - wayOutAt.flips;
+        if (report.flipsBeforeFade > maxFlipsBeforeFade) {
+            fail(std::to_string(report.flipsBeforeFade) + " frames shown after " + report.endedBy +
+                 ", the fade's first included");
+        }
+        return;
+    }
+    report.endedBy = "the exit button";
+    const Input& at = lastTablePoll.previous;
+    if (at.buttons != 1 || !over(HOT_MENU_EXIT, at)) {
+        fail("the game ended without Escape, the close box or a click on the exit button");
+    }
+}
+
+void SoakRun::checkEnd()
+{
+    if (!fadeBegun) {
+        fail("the game ended without the closing fade");
+        return;
+    }
+    if (!harness::endsWithClosingFade()) fail("the log does not end with the closing fade");
+    const long fadeFlips = harness::moment().flips - fadeFirstFlip + 1;
+    if (fadeFlips != fadeSteps) fail(std::to_string(fadeFlips) + " flips from the fade's first on");
+    if (display != nullptr) fail("the window is still open after the main loop");
+}
+
+void SoakRun::checkNotHung()
+{
+    if (!wayOutCame || fadeBegun) return;
+    const Moment& m = harness::moment();
+    if (m.flips - wayOutAt.flips > hungAfterWayOut || m.polls - wayOutAt.polls > hungAfterWayOut) {
+        fail("the game did not end after " + report.endedBy);
+        throw Hung{};
+    }
+}
+
+std::string operationsMissing(const std::set<std::string>& reached)
+{
+    std::string missing;
+    for (const char* name : everyOperation) {
+        if (reached.count(name) == 0) missing += std::string(" ") + name;
+    }
+    return missing;
+}
+
+// Runs one seed, prints what it did (and, if it failed, how to run it again) and returns it.
+Report soak(unsigned seed, long events)
+{
+    std::printf("soak seed %u, %ld input events at most (replay: scripts/soak.sh 1 %u)\n", seed, events, seed);
+    std::fflush(stdout);
+    SoakRun run(seed, events);
+    const Report r = run.play();
+    const long reachedCount = static_cast<long>(r.reached.size());
+    std::printf("soak seed %u: %ld input events (%ld moves, %ld presses, %ld releases, %ld stray keys, %ld Escape or close "
+                "box), %ld polls, %ld flips, %.1f s of game time, %ld deals, %ld reveals checked, %ld of %zu "
+                "operations%s%s, animations %s at start, ended by %s%s\n",
+                seed, r.sent.total(), r.sent.moves, r.sent.presses, r.sent.releases, r.sent.strayKeys,
+                r.sent.waysOut, r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reachedCount,
+                std::size(everyOperation), reachedCount < static_cast<long>(std::size(everyOperation)) ? ", not" : "",
+                operationsMissing(r.reached).c_str(), r.animationsAtStart ? "on" : "off",
+                r.endedBy.empty() ? "nothing" : r.endedBy.c_str(),
+                r.flipsBeforeFade >= 0 ? (" after " + std::to_string(r.flipsBeforeFade) + " frames").c_str() : "");
+    std::printf("SOAK_RESULT seed=%u events=%ld polls=%ld flips=%ld seconds=%.1f deals=%ld reveals=%ld "
+                "operations=%ld failures=%zu\n",
+                seed, r.sent.total(), r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reachedCount,
+                r.failures.size());
+    for (const std::string& failure : r.failures) std::printf("SOAK_SEED=%u failed: %s\n", seed, failure.c_str());
+    std::fflush(stdout);
+    return r;
+}
+
+std::string failuresOf(const Report& r)
+{
+    std::string all;
+    for (const std::string& failure : r.failures) all += "\n  " + failure;
+    return all;
+}
+
+// Seeds of the test command: animations on and off at the start, a way out of each kind at a
+// random moment, and runs that end by their own limit; each reaches at least one reveal.
+struct SoakCase {
+    unsigned seed;
+    long events;
+};
+
+const SoakCase testCommandSeeds[] = {{1, 1500}, {2, 1500}, {3, 1500}, {4, 1500}};
+
+class Soak : public testing::TestWithParam<SoakCase> {};
+
+std::string seedName(const testing::TestParamInfo<SoakCase>& info) { return "Seed" + std::to_string(info.param.seed); }
+void PrintTo(const SoakCase& c, std::ostream* out) { *out << "seed " << c.seed << ", " << c.events << " input events"; }
+
+}  // namespace
+
+TEST_P(Soak, KeepsEveryRuleUnderRandomInput)
+{
+    const Report r = soak(GetParam().seed, GetParam().events);
+    EXPECT_TRUE(r.failures.empty()) << "SOAK_SEED=" << GetParam().seed << failuresOf(r);
+    EXPECT_GT(r.revealsChecked, 0) << "the run never reached a reveal, so it was not checked";
+}
+
+INSTANTIATE_TEST_SUITE_P(TestCommand, Soak, testing::ValuesIn(testCommandSeeds), seedName);
+
+// scripts/soak.sh runs this once per seed, with SOAK_SEED and SOAK_EVENTS (5000 by default); the
+// test command leaves it out.
+TEST(SoakReplay, SeedFromTheEnvironment)
+{
+    const char* seed = std::getenv("SOAK_SEED");
+    const char* events = std::getenv("SOAK_EVENTS");
+    ASSERT_NE(seed, nullptr) << "set SOAK_SEED (and SOAK_EVENTS) to the run to replay";
+    const Report r = soak(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)),
+                          events != nullptr ? std::strtol(events, nullptr, 10) : 5000);
+    EXPECT_TRUE(r.failures.empty()) << "SOAK_SEED=" << seed << failuresOf(r);
+}
