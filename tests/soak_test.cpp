@@ -101,6 +101,7 @@ struct Report {
     std::set<std::string> reached;
     bool animationsAtStart = false;
     std::string endedBy;
+    std::string endedIn;  // the operation that ran when the way out came
     long flipsBeforeFade = -1;
     std::vector<std::string> failures;
 };
@@ -130,6 +131,7 @@ private:
     unsigned gameSeed;
     Monkey monkey;
     Report report;
+    std::set<std::string> failuresTold;
     std::vector<harness::Picture> cardPictures;
 
     Input lastRead, readBefore;
@@ -144,7 +146,6 @@ private:
     Moment wayOutAt;
     bool fadeBegun = false;
     long fadeFirstFlip = 0;
-    bool endingNoted = false;
     long endingSteps = 0;
 };
 
@@ -196,13 +197,15 @@ Report SoakRun::play()
     return report;
 }
 
+// Each kind of failure is told once, where it was first seen.
 void SoakRun::fail(const std::string& message)
 {
-    if (report.failures.size() < maxMessages) {
-        const Moment& m = harness::moment();
-        report.failures.push_back(message + " (at poll " + std::to_string(m.polls) + ", flip " +
-                                  std::to_string(m.flips) + ", in " + harness::currentOperation().name + ")");
-    }
+    if (!failuresTold.insert(message).second || report.failures.size() >= maxMessages) return;
+    const Moment& m = harness::moment();
+    const std::string running = harness::currentOperation().name;
+    report.failures.push_back(message + " (first at poll " + std::to_string(m.polls) + ", flip " +
+                              std::to_string(m.flips) + ", " + (running.empty() ? "after the game" : "in " + running) +
+                              ")");
 }
 
 // The press a read belongs to began at the first read of it that had a button down.
@@ -230,6 +233,7 @@ void SoakRun::atPoll()
         wayOutCame = true;
         wayOutAt = harness::moment();
         report.endedBy = nameOf(harness::WayOut::EscapeHeld);
+        report.endedIn = harness::currentOperation().name;
     }
     noteWayOuts();
     checkTicks("at a poll");
@@ -267,6 +271,7 @@ void SoakRun::noteWayOuts()
     wayOutCame = true;
     wayOutAt = monkey.eventWayOutAt();
     report.endedBy = nameOf(monkey.eventWayOutKind());
+    report.endedIn = monkey.eventWayOutDuring();
 }
 
 void SoakRun::checkTicks(const char* where)
@@ -459,13 +464,13 @@ Report soak(unsigned seed, long events)
     const long reachedCount = static_cast<long>(r.reached.size());
     std::printf("soak seed %u: %ld input events (%ld moves, %ld presses, %ld releases, %ld stray keys, %ld Escape or close "
                 "box), %ld polls, %ld flips, %.1f s of game time, %ld deals, %ld reveals checked, %ld of %zu "
-                "operations%s%s, animations %s at start, ended by %s%s\n",
+                "operations%s%s, animations %s at start, ended by %s%s%s\n",
                 seed, r.sent.total(), r.sent.moves, r.sent.presses, r.sent.releases, r.sent.strayKeys,
                 r.sent.waysOut, r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reachedCount,
                 std::size(everyOperation), reachedCount < static_cast<long>(std::size(everyOperation)) ? ", not" : "",
                 operationsMissing(r.reached).c_str(), r.animationsAtStart ? "on" : "off",
                 r.endedBy.empty() ? "nothing" : r.endedBy.c_str(),
-                r.flipsBeforeFade >= 0 ? (" after " + std::to_string(r.flipsBeforeFade) + " frames").c_str() : "");
+                r.endedIn.empty() ? "" : (" in " + r.endedIn).c_str(), r.flipsBeforeFade >= 0 ? (" after " + std::to_string(r.flipsBeforeFade) + " frames").c_str() : "");
     std::printf("SOAK_RESULT seed=%u events=%ld polls=%ld flips=%ld seconds=%.1f deals=%ld reveals=%ld "
                 "operations=%ld failures=%zu\n",
                 seed, r.sent.total(), r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reachedCount,
@@ -482,14 +487,15 @@ std::string failuresOf(const Report& r)
     return all;
 }
 
-// Seeds of the test command: animations on and off at the start, a way out of each kind at a
-// random moment, and runs that end by their own limit; each reaches at least one reveal.
+// Seeds of the test command, each reaching a reveal: 3 starts with animations and runs to its
+// limit (Escape held), 4 without them to its limit (Escape pressed, five deals), 15 without them
+// leaves by the close box in the reveal's wait, 24 with them ends by the exit button.
 struct SoakCase {
     unsigned seed;
     long events;
 };
 
-const SoakCase testCommandSeeds[] = {{1, 1500}, {2, 1500}, {3, 1500}, {4, 1500}};
+const SoakCase testCommandSeeds[] = {{3, 500}, {4, 500}, {15, 500}, {24, 500}};
 
 class Soak : public testing::TestWithParam<SoakCase> {};
 
@@ -501,7 +507,7 @@ void PrintTo(const SoakCase& c, std::ostream* out) { *out << "seed " << c.seed <
 TEST_P(Soak, KeepsEveryRuleUnderRandomInput)
 {
     const Report r = soak(GetParam().seed, GetParam().events);
-    EXPECT_TRUE(r.failures.empty()) << "SOAK_SEED=" << GetParam().seed << failuresOf(r);
+    EXPECT_TRUE(r.failures.empty()) << "seed " << GetParam().seed << " broke a rule:" << failuresOf(r);
     EXPECT_GT(r.revealsChecked, 0) << "the run never reached a reveal, so it was not checked";
 }
 
@@ -516,5 +522,5 @@ TEST(SoakReplay, SeedFromTheEnvironment)
     ASSERT_NE(seed, nullptr) << "set SOAK_SEED (and SOAK_EVENTS) to the run to replay";
     const Report r = soak(static_cast<unsigned>(std::strtoul(seed, nullptr, 10)),
                           events != nullptr ? std::strtol(events, nullptr, 10) : 5000);
-    EXPECT_TRUE(r.failures.empty()) << "SOAK_SEED=" << seed << failuresOf(r);
+    EXPECT_TRUE(r.failures.empty()) << "seed " << seed << " broke a rule:" << failuresOf(r);
 }

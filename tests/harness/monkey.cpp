@@ -23,8 +23,16 @@ constexpr double edgeShare = 0.15;     // of the places on a control: on or just
 constexpr int beyondWindow = 20;
 constexpr int jitterReach = 3;
 constexpr int jitterMoves = 3;
+constexpr long maxDragPlaces = 3;  // places a held press is dragged over
 constexpr double exitAllowedShare = 1.0 / 8;
 constexpr double earlyWayOutShare = 0.5;
+// Half the early ways out come inside one of these, innermost, at its n-th run and a step in.
+const char* const wayOutOperations[] = {"showTitleScreen", "dealPairs", "showBanner", "waitForContinueButton",
+                                        "gatherDealtCards", "returnDeck", "layOutGrid", "revealPair",
+                                        "runSettingsScreen", "sweepGrid", "runMainTableScreen"};
+constexpr long maxWayOutOccurrence = 3;
+constexpr long shortWayIn = 10;
+constexpr long longWayIn = 700;
 constexpr long maxEscapeReads = 3;
 constexpr int keepOffTries = 10;
 
@@ -46,15 +54,13 @@ bool inside(const HotRect& rect, int x, int y)
 
 // The controls the running screen shows, some more than once so that the player ticks rows
 // and reveals more often than it deals anew; during animations and the title, any of them.
-std::vector<int> controlsShown(bool withExit)
+std::vector<int> controlsShown()
 {
     const std::string running = currentOperation().name;
     if (running == "runMainTableScreen") {
-        std::vector<int> ids = {HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_NEW_DEAL,
-                                HOT_MENU_SETTINGS, HOT_ROW_1, HOT_ROW_1, HOT_ROW_2, HOT_ROW_2,
-                                HOT_ROW_3, HOT_ROW_3, HOT_ROW_4, HOT_ROW_4};
-        if (withExit) ids.push_back(HOT_MENU_EXIT);
-        return ids;
+        return {HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_NEW_DEAL,
+                HOT_MENU_SETTINGS, HOT_MENU_EXIT, HOT_ROW_1, HOT_ROW_1, HOT_ROW_2, HOT_ROW_2,
+                HOT_ROW_3, HOT_ROW_3, HOT_ROW_4, HOT_ROW_4};
     }
     if (running == "waitForContinueButton") return {HOT_DEAL_OK};
     if (running == "runSettingsScreen") {
@@ -81,7 +87,15 @@ Monkey::Monkey(unsigned seed, long limit) : random(seed), eventLimit(limit)
 {
     withAnimations = chance(0.5);
     exitButtonAllowed = chance(exitAllowedShare);
-    wayOutAtEvent = chance(earlyWayOutShare) ? uniform(0, eventLimit - 1) : -1;
+    if (chance(earlyWayOutShare)) {
+        if (chance(0.5)) {
+            wayOutAtEvent = uniform(0, eventLimit - 1);
+        } else {
+            wayOutOperation = wayOutOperations[uniform(0, static_cast<long>(std::size(wayOutOperations)) - 1)];
+            wayOutOccurrence = uniform(1, maxWayOutOccurrence);
+            wayOutStepInside = chance(0.5) ? uniform(0, shortWayIn) : uniform(0, longWayIn);
+        }
+    }
     current = Input{windowWidth / 2, windowHeight / 2, 0, false};
 }
 
@@ -117,7 +131,7 @@ void Monkey::step()
     if (!endingRun && sent.total() >= eventLimit) {
         endingRun = true;
         sendWayOut();
-    } else if (!scheduledSent && wayOutAtEvent >= 0 && sent.total() >= wayOutAtEvent) {
+    } else if (!scheduledSent && wayOutDue()) {
         scheduledSent = true;
         sendWayOut();
     }
@@ -128,6 +142,24 @@ void Monkey::step()
         ++planNext;
     }
     --stepsLeft;
+}
+
+// The early way out comes at its input event, or at its step inside the n-th run of its
+// operation (or of a later one, if that run is shorter).
+bool Monkey::wayOutDue()
+{
+    if (wayOutAtEvent >= 0) return sent.total() >= wayOutAtEvent;
+    if (wayOutOperation == nullptr) return false;
+    const Operation running = currentOperation();
+    if (running.name != wayOutOperation) return false;
+    const Moment& began = running.began;
+    if (occurrences == 0 || began.mouseReads != operationBegan.mouseReads || began.flips != operationBegan.flips ||
+        began.polls != operationBegan.polls) {
+        operationBegan = began;
+        ++occurrences;
+        stepsInside = 0;
+    }
+    return occurrences >= wayOutOccurrence && stepsInside++ >= wayOutStepInside;
 }
 
 // Escape held lasts the next few reads, polls or not; the one that ends the run is held until the
@@ -147,6 +179,7 @@ void Monkey::sendWayOut()
         eventWayOut = true;
         eventWayOutMoment = moment();
         eventWayOutWay = way;
+        eventWayOutOperation = currentOperation().name;
     }
 }
 
@@ -163,35 +196,24 @@ void Monkey::planGesture()
 {
     planLength = 0;
     planNext = 0;
+    gestureMask = pressMask();
     const double kind = std::uniform_real_distribution<double>(0.0, 1.0)(random);
-    int x = 0, y = 0;
-    pickTarget(&x, &y);
     if (kind < hoverShare) {
         const long stay = chance(0.7) ? uniform(1, 20) : chance(0.8) ? uniform(21, 300) : uniform(301, 3000);
-        plan[planLength++] = {x, y, 0, stay};
+        plan[planLength++] = {Move::Target, false, stay};
     } else if (kind < hoverShare + clickShare) {
-        int mask = pressMask();
-        keepOffExit(&x, &y, &mask);
-        plan[planLength++] = {x, y, 0, uniform(1, 8)};
-        plan[planLength++] = {x, y, mask, pressLength()};
-        plan[planLength++] = {x, y, 0, uniform(1, 10)};
+        plan[planLength++] = {Move::Target, false, uniform(1, 8)};
+        plan[planLength++] = {Move::Stay, true, pressLength()};
+        plan[planLength++] = {Move::Stay, false, uniform(1, 10)};
     } else if (kind < hoverShare + clickShare + dragShare) {
-        int mask = pressMask();
-        int toX = 0, toY = 0;
-        pickTarget(&toX, &toY);
-        keepOffExit(&x, &y, &mask);
-        keepOffExit(&toX, &toY, &mask);
-        const long held = pressLength();
-        plan[planLength++] = {x, y, 0, uniform(1, 5)};
-        plan[planLength++] = {x, y, mask, held / 2 + 1};
-        plan[planLength++] = {toX, toY, mask, held / 2 + 1};
-        plan[planLength++] = {toX, toY, 0, uniform(1, 10)};
-    } else if (kind < hoverShare + clickShare + dragShare + jitterShare) {
-        for (int i = 0; i < jitterMoves; ++i) {
-            const int dx = static_cast<int>(uniform(-jitterReach, jitterReach));
-            const int dy = static_cast<int>(uniform(-jitterReach, jitterReach));
-            plan[planLength++] = {current.x + dx, current.y + dy, 0, uniform(1, 6)};
+        plan[planLength++] = {Move::Target, false, uniform(1, 5)};
+        const long places = uniform(2, maxDragPlaces);
+        for (long i = 0; i < places; ++i) {
+            plan[planLength++] = {i == 0 ? Move::Stay : Move::Target, true, pressLength() / places + 1};
         }
+        plan[planLength++] = {Move::Stay, false, uniform(1, 10)};
+    } else if (kind < hoverShare + clickShare + dragShare + jitterShare) {
+        for (int i = 0; i < jitterMoves; ++i) plan[planLength++] = {Move::Jitter, false, uniform(1, 6)};
     } else {
         ++sent.strayKeys;
         if (chance(0.25)) {
@@ -199,25 +221,33 @@ void Monkey::planGesture()
         } else {
             emit(ALLEGRO_EVENT_KEY_DOWN, strayKeys[uniform(0, static_cast<long>(std::size(strayKeys)) - 1)]);
         }
-        plan[planLength++] = {current.x, current.y, 0, uniform(1, 10)};
+        plan[planLength++] = {Move::Stay, false, uniform(1, 10)};
     }
 }
 
 void Monkey::apply(const Segment& s)
 {
-    if (s.x != current.x || s.y != current.y) ++sent.moves;
-    if (current.buttons == 0 && s.buttons != 0) ++sent.presses;
-    if (current.buttons != 0 && s.buttons == 0) ++sent.releases;
-    current.x = s.x;
-    current.y = s.y;
-    current.buttons = s.buttons;
+    int x = current.x, y = current.y;
+    if (s.move == Move::Target) pickTarget(&x, &y);
+    if (s.move == Move::Jitter) {
+        x += static_cast<int>(uniform(-jitterReach, jitterReach));
+        y += static_cast<int>(uniform(-jitterReach, jitterReach));
+    }
+    int buttons = s.pressed ? gestureMask : 0;
+    keepOffExit(&x, &y, &buttons);
+    if (x != current.x || y != current.y) ++sent.moves;
+    if (current.buttons == 0 && buttons != 0) ++sent.presses;
+    if (current.buttons != 0 && buttons == 0) ++sent.releases;
+    current.x = x;
+    current.y = y;
+    current.buttons = buttons;
 }
 
 void Monkey::pickTarget(int* x, int* y)
 {
     const double where = std::uniform_real_distribution<double>(0.0, 1.0)(random);
     if (where < controlShare) {
-        const std::vector<int> ids = controlsShown(exitButtonAllowed);
+        const std::vector<int> ids = controlsShown();
         const HotRect& rect = rectOf(ids[static_cast<size_t>(uniform(0, static_cast<long>(ids.size()) - 1))]);
         *x = static_cast<int>(uniform(rect.left, rect.right));
         *y = static_cast<int>(uniform(rect.top, rect.bottom));
@@ -237,14 +267,20 @@ void Monkey::pickTarget(int* x, int* y)
     *y = static_cast<int>(uniform(-reach, windowHeight - 1 + reach));
 }
 
-// In a run that must not end by the exit button, the primary button alone never goes down over
-// it: another place is drawn, or the press takes both buttons.
+// In a run that must not end by the exit button, the primary button alone is never down over it:
+// a press that begins there takes the secondary button or both instead, and a press dragged
+// there goes elsewhere.
 void Monkey::keepOffExit(int* x, int* y, int* buttons)
 {
-    if (exitButtonAllowed || *buttons != 1) return;
     const HotRect& exit = rectOf(HOT_MENU_EXIT);
+    if (exitButtonAllowed || *buttons != 1 || !inside(exit, *x, *y)) return;
+    if (current.buttons == 0) {
+        gestureMask = chance(0.5) ? 2 : 3;
+        *buttons = gestureMask;
+        return;
+    }
     for (int i = 0; i < keepOffTries && inside(exit, *x, *y); ++i) pickTarget(x, y);
-    if (inside(exit, *x, *y)) *buttons = 3;
+    if (inside(exit, *x, *y)) *x = exit.left - 1;
 }
 
 long Monkey::pressLength()

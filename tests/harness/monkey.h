@@ -30,7 +30,9 @@ struct MonkeyCounts {
 class Monkey {
 public:
     // After eventLimit input events the run is ended with a way out; half the seeds leave
-    // earlier, at an event drawn at random. One seed in eight may click the exit button too.
+    // earlier, at an event drawn at random or at a step drawn at random inside one of the game's
+    // screens and animations. One seed in eight may end by a click on the exit
+    // button; the others press it only with the secondary button or both.
     Monkey(unsigned seed, long eventLimit);
     ~Monkey();
     Monkey(const Monkey&) = delete;
@@ -55,17 +57,23 @@ public:
     bool eventWayOutSent() const { return eventWayOut; }
     const Moment& eventWayOutAt() const { return eventWayOutMoment; }
     WayOut eventWayOutKind() const { return eventWayOutWay; }
+    const std::string& eventWayOutDuring() const { return eventWayOutOperation; }
     // The run's own limit was reached and the way out that ends it is under way.
     bool ending() const { return endingRun; }
 
 private:
+    // A stretch of the player's time with one input. Where it points is decided when the stretch
+    // begins, so that a press held into another screen is dragged onto that screen's controls.
+    enum class Move { Stay, Target, Jitter };
     struct Segment {
-        int x, y, buttons;
-        long steps;  // reads and flips it lasts
+        Move move;
+        bool pressed;  // the gesture's button mask is down
+        long steps;    // reads and flips it lasts
     };
 
     void step();
     void planGesture();
+    bool wayOutDue();
     void sendWayOut();
     void emit(ALLEGRO_EVENT_TYPE type, int keycode);
     void apply(const Segment& s);
@@ -78,11 +86,18 @@ private:
 
     std::mt19937 random;
     long eventLimit;
-    long wayOutAtEvent;  // -1: none before the limit
+    long wayOutAtEvent = -1;              // -1: none at an input event
+    const char* wayOutOperation = nullptr;  // or inside this operation:
+    long wayOutOccurrence = 0;            // its n-th run,
+    long wayOutStepInside = 0;            // this many steps in
+    long occurrences = 0;
+    long stepsInside = 0;
+    Moment operationBegan;
     bool withAnimations;
     bool exitButtonAllowed;
 
     Input current;
+    int gestureMask = 1;
     Segment plan[8] = {};
     int planLength = 0;
     int planNext = 0;
@@ -98,6 +113,7 @@ private:
     bool eventWayOut = false;
     Moment eventWayOutMoment;
     WayOut eventWayOutWay = WayOut::EscapeKey;
+    std::string eventWayOutOperation;
 };
 
 }  // namespace harness
