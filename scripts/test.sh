@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds the game and its tests, then runs every test under a virtual X server:
 # the whole suite from build/ (the end-to-end tests start X servers of their own), the long
-# session built again with AddressSanitizer and UBSan in build-asan/, then a short fuzz run of
+# session and a few seeds of the random-input soak built again with AddressSanitizer and UBSan in
+# build-asan/ (scripts/soak.sh runs many more seeds), then a short fuzz run of
 # each data-file loader and its kept regression inputs, built with clang and libFuzzer in
 # build-fuzz/ (scripts/fuzz.sh fuzzes for longer). Fails if any run fails.
 set -euo pipefail
