@@ -6,7 +6,7 @@
 # replays it, and the totals; what each run did is listed in <build>/soak/summary.txt, and a
 # failing run's whole output kept beside it. Fails if any seed failed.
 #     scripts/soak.sh 500          # seeds 1..500
-#     scripts/soak.sh 1 4711       # seed 4711 alone, e.g. to replay it
+#     SOAK_EVENTS=2000 scripts/soak.sh 1 4711    # seed 4711 alone, as a run of 2000 events
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,7 +52,8 @@ for ((seed = first; seed < first + runs; ++seed)); do
     if ((status != 0)) || [[ -z "$result" ]]; then
         failed+=("$seed")
         stretch=0
-        echo "SOAK_SEED=$seed failed (exit status $status): see $log; replay: scripts/soak.sh 1 $seed"
+        echo "SOAK_SEED=$seed failed (exit status $status): see $log;" \
+             "replay: SOAK_EVENTS=$SOAK_EVENTS scripts/soak.sh 1 $seed"
         grep -m5 -E '^SOAK_SEED=|ERROR: (Address|Leak)Sanitizer|runtime error' "$log" | sed 's/^/    /' || true
     else
         stretch=$((stretch + 1))

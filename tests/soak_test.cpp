@@ -457,7 +457,8 @@ std::string operationsMissing(const std::set<std::string>& reached)
 // Runs one seed, prints what it did (and, if it failed, how to run it again) and returns it.
 Report soak(unsigned seed, long events)
 {
-    std::printf("soak seed %u, %ld input events at most (replay: scripts/soak.sh 1 %u)\n", seed, events, seed);
+    std::printf("soak seed %u, %ld input events at most (replay: SOAK_EVENTS=%ld scripts/soak.sh 1 %u)\n", seed,
+                events, events, seed);
     std::fflush(stdout);
     SoakRun run(seed, events);
     const Report r = run.play();
