@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/atlas.h"
+
 namespace harness {
 
 // What the mouse and keyboard show at a read.
@@ -141,5 +143,18 @@ const std::vector<Operation>& operations();
 Operation currentOperation();
 // Every operation begun so far, in the order begun.
 const std::vector<std::string>& operationsBegun();
+
+}  // namespace harness
+
+namespace harness {
+
+// ---- Sheet pieces drawn ----
+// Every piece of the sheet the game draws outside the graphics module (the controls, the cards in
+// flight, the ticks), with where it went: the window rectangle it covers.
+struct PieceDraw {
+    SheetPiece piece;
+    float x, y, w, h;
+};
+const std::vector<PieceDraw>& pieceDraws();
 
 }  // namespace harness
