@@ -22,6 +22,7 @@
 
 using harness::Event;
 using harness::Input;
+using harness::Part;
 using harness::Picture;
 
 namespace {
@@ -32,6 +33,7 @@ constexpr Input newDealButton{700, 495, 0, false};
 constexpr Input settingsButton{700, 530, 0, false};
 constexpr Input exitButton{700, 565, 0, false};
 constexpr Input continueButton{700, 530, 0, false};  // of the dealing wait and the reveal screen
+constexpr Input closeButton{380, 365, 0, false};  // of the settings panel
 constexpr Input escapeKey{100, 30, 0, true};
 Input rowBox(int row) { return {619, 103 + 124 * row, 0, false}; }
 
@@ -41,11 +43,10 @@ Input pressed(Input in)
     return in;
 }
 
-// With animations off, the flips of one deal sequence when the continue button is pressed at
-// the dealing wait's first poll: 20 cards and the caption, one frame of the wait, 21 gathering
-// frames, no returning flight, 20 grid cards and the caption.
-constexpr long dealFlips = 20 + 30 + 1 + 21 + 20 + 30;
-constexpr long sweepFlips = 20;
+// With animations off, the flips of one deal sequence when the dealing wait sees the pointer
+// come onto its continue button, press and let go: 20 cards and the caption, the wait's button
+// and then its highlight, 21 gathering frames, no returning flight, 20 grid cards and the caption.
+constexpr long dealFlips = 20 + 30 + 2 + 21 + 20 + 30;
 constexpr long fadeFlips = 30;
 
 struct Box {
@@ -125,10 +126,11 @@ int misses(const Picture& shown, const Picture& picture, int x, int y)
     return count;
 }
 
-// The main table screen run with animations and sounds off. Frame 1 deals; a frame that runs a
-// sweep or a deal is told so with flipsInside, and every later frame is then known by the flip
-// count at its poll and at its flip. The input is planned by the frame whose poll reads it, and
-// the dealing wait's continue button is pressed as soon as the wait shows.
+// The main table screen run with animations and sounds off. Its frames are counted by its own
+// polls (harness::Moment::tableFrames); the picture a frame leaves is read at the next frame's
+// poll, before that frame draws, whether or not the frame flipped. The input is planned by the
+// frame whose poll reads it; the continue waits of the deal and the reveal are clicked through
+// as soon as they show.
 class MainTable : public testing::Test {
 protected:
     void SetUp() override
@@ -138,8 +140,8 @@ protected:
         soundsOn = 0;
         std::srand(11);
         base = harness::moment().flips;
-        flipsInside(1, dealFlips);
         harness::script([this](const harness::Moment& m) { return inputAt(m); });
+        harness::onPoll([this](const harness::Moment& m) { atPoll(m); });
         harness::onFlip([this](const harness::Moment& m) { atFlip(m); });
     }
 
@@ -149,18 +151,10 @@ protected:
         harness::onPoll({});
     }
 
-    void flipsInside(int frame, long flips) { extra[frame] += flips; }
-
-    long pollOf(int frame) const
-    {
-        long flips = frame - 1;
-        for (const auto& [k, n] : extra) flips += k < frame ? n : 0;
-        return flips;
-    }
-    long flipOf(int frame) const { return pollOf(frame) + 1 + (extra.count(frame) ? extra.at(frame) : 0); }
-
-    // The input read at the poll of the frame (frame 2 on), held until the next planned one.
-    void readAt(int frame, Input in) { plan[pollOf(frame)] = in; }
+    // The input read at the poll of the frame (frame 2 on), held until the next planned one. The
+    // first poll after the deal (frame 2's) must find the buttons up: a press seen there began
+    // before the controls were shown, and acts on nothing until it is let go.
+    void readAt(int frame, Input in) { plan[frame] = in; }
     void hoverIn(int frame, Input where) { readAt(frame - 1, where); }
     // Pressed at one poll, released at the next: a click that acts in the given frame.
     void clickIn(int frame, Input where)
@@ -175,34 +169,64 @@ protected:
         readAt(frame, nowhere);
     }
 
-    // Runs the screen until frame `last` has flipped (true) or until the screen ends (false),
-    // keeping the pictures of the frames asked for. Without stopAtLast only a hook stops it.
-    bool runThrough(int last, std::set<int> keep = {}, bool stopAtLast = true)
+    // Runs the screen until frame `last` has ended (true) or until the screen ends (false),
+    // keeping the pictures of the frames asked for.
+    bool runThrough(int last, std::set<int> keep = {})
     {
         kept = std::move(keep);
-        frameAtFlip.clear();
-        for (int k = 1; k <= last; ++k) frameAtFlip[flipOf(k)] = k;
-        lastFrame = stopAtLast ? last : 0;
+        lastFrame = last;
         return harness::runUntilStopped([] { runMainTableScreen(); });
+    }
+
+    // Flips made from the frame's poll to the next frame's.
+    long flipsIn(int frame) const { return flipsAt.at(frame + 1) - flipsAt.at(frame); }
+
+    // Each frame from `first` to `last` flipped once if its picture differs from the frame
+    // before, and not at all if not; every one of them must be kept.
+    testing::AssertionResult flipsOnlyWhenThePictureChanges(int first, int last) const
+    {
+        for (int k = first; k <= last; ++k) {
+            const long expected = frames.at(k) == frames.at(k - 1) ? 0 : 1;
+            if (flipsIn(k) != expected) {
+                return testing::AssertionFailure() << "frame " << k << " flipped " << flipsIn(k) << " times, "
+                                                   << (expected ? "changed" : "unchanged");
+            }
+        }
+        return testing::AssertionSuccess();
     }
 
     Input inputAt(const harness::Moment& m)
     {
         Input special;
         if (override && override(m, special)) return special;
-        if (dealingWaitBegins()) return dealingWaitInput;
-        const auto next = plan.upper_bound(m.flips - base);
+        if (m.part == Part::ContinueWait) {
+            return (harness::inside(Part::Deal) ? dealingWait : revealWait)(m.partPolls() + 1);
+        }
+        // Within a frame, the frame whose poll comes next.
+        const auto next = plan.upper_bound(static_cast<int>(m.tableFrames) + 1);
         return next == plan.begin() ? nowhere : std::prev(next)->second;
     }
 
-    // The only poll that follows a caption step directly is the dealing wait's first.
-    static bool dealingWaitBegins()
+    // The pointer comes onto the continue button at the wait's first poll, presses, lets go.
+    static Input clickThrough(long waitPoll)
     {
-        const auto& log = harness::log();
-        for (auto r = log.rbegin(); r != log.rend(); ++r) {
-            if (r->kind == Event::Rest) return r->seconds == 0.01;
-        }
-        return false;
+        return waitPoll == 2 ? pressed(continueButton) : continueButton;
+    }
+    // The same with the settings panel's close button.
+    static Input clickThroughClose(long panelPoll)
+    {
+        return panelPoll == 2 ? pressed(closeButton) : closeButton;
+    }
+
+    void atPoll(const harness::Moment& m)
+    {
+        if (m.part != Part::Table) return;
+        const int frame = static_cast<int>(m.tableFrames);
+        pollsAt[frame] = m.polls;
+        flipsAt[frame] = m.flips - base;
+        if (kept.count(frame - 1)) frames[frame - 1] = harness::capture();
+        if (onFrame && frame > 1) onFrame(frame - 1);
+        if (lastFrame > 0 && frame - 1 == lastFrame) throw harness::Stop{};
     }
 
     void atFlip(const harness::Moment& m)
@@ -210,29 +234,22 @@ protected:
         // A screen that should have ended or stopped fails the test at once.
         if (m.flips - base > flipLimit) throw std::runtime_error("the main table screen runs on");
         if (afterFlip) afterFlip(m);
-        const auto found = frameAtFlip.find(m.flips - base);
-        if (found == frameAtFlip.end()) return;
-        const int frame = found->second;
-        pollsAt[frame] = m.polls;
-        if (kept.count(frame)) frames[frame] = harness::capture();
-        if (onFrame) onFrame(frame);
-        if (frame == lastFrame) throw harness::Stop{};
     }
 
     long base = 0;
     long flipLimit = 20'000;
-    std::map<int, long> extra;
-    std::map<long, Input> plan;
-    Input dealingWaitInput = pressed(continueButton);
+    std::map<int, Input> plan;
+    std::function<Input(long)> dealingWait = clickThrough;  // input by poll of the wait
+    std::function<Input(long)> revealWait = clickThrough;
     std::function<bool(const harness::Moment&, Input&)> override;
-    std::function<void(int)> onFrame;
+    std::function<void(int)> onFrame;  // with the state a frame leaves, at the next frame's poll
     std::function<void(const harness::Moment&)> afterFlip;
 
-    std::map<long, int> frameAtFlip;
     int lastFrame = 0;
     std::set<int> kept;
-    std::map<int, Picture> frames;
-    std::map<int, long> pollsAt;
+    std::map<int, Picture> frames;  // the picture each kept frame left
+    std::map<int, long> pollsAt;    // polls and flips before each frame's poll
+    std::map<int, long> flipsAt;
 };
 
 constexpr Box menuHighlight(int hot) { return {652, 382 + 34 * hot, 128, 28}; }
@@ -242,9 +259,11 @@ constexpr Box lockedPatch{652, 450, 128, 28};
 
 TEST_F(MainTable, TheFirstFrameDealsAndThenDrawsTheControlsBesideTheGrid)
 {
-    ASSERT_TRUE(runThrough(2, {1}));
+    ASSERT_TRUE(runThrough(2, {1, 2}));
     const Picture& shown = frames[1];
-    EXPECT_EQ(harness::moment().flips - base, dealFlips + 2);
+    EXPECT_EQ(flipsIn(1), dealFlips + 1);
+    EXPECT_EQ(flipsIn(2), 0) << "nothing changed, nothing flipped";
+    EXPECT_TRUE(frames[2] == shown);
 
     for (int slot : {0, 4, 15, 19}) {
         EXPECT_EQ(misses(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]), 0) << slot;
@@ -259,55 +278,42 @@ TEST_F(MainTable, TheFirstFrameDealsAndThenDrawsTheControlsBesideTheGrid)
 
 TEST_F(MainTable, TheRevealLockLagsOneFrameBehindTheFirstTick)
 {
-    clickIn(3, revealButton);  // disabled: nothing happens
-    hoverIn(4, rowBox(2));
-    readAt(4, pressed(rowBox(2)));
-    readAt(5, revealButton);  // the tick acts in frame 5; the pointer then rests on the button
-    readAt(7, nowhere);
-    clickIn(10, revealButton);
+    hoverIn(3, revealButton);
+    clickIn(4, revealButton);  // disabled: nothing happens
+    hoverIn(5, rowBox(2));
+    readAt(5, pressed(rowBox(2)));
+    readAt(6, revealButton);  // the tick acts in frame 6; the pointer then rests on the button
+    readAt(8, nowhere);
+    clickIn(11, revealButton);  // the reveal's continue button is clicked through
 
-    // During the reveal its continue button is pressed and released by turns; the frame after
-    // it is the first whose poll finds the ticks cleared.
-    bool revealed = false;
-    Picture afterReveal;
-    override = [&](const harness::Moment& m, Input& in) {
-        if (m.flips - base <= pollOf(10) || revealed) return false;
-        in = m.polls % 2 ? pressed(continueButton) : continueButton;
-        return true;
-    };
-    harness::onPoll([&](const harness::Moment& m) {
-        if (m.flips - base > pollOf(10) && rowMarks[0] + rowMarks[1] + rowMarks[2] + rowMarks[3] == 0) {
-            revealed = true;
-        }
-    });
-    afterFlip = [&](const harness::Moment&) {
-        if (!revealed) return;
-        afterReveal = harness::capture();
-        throw harness::Stop{};
-    };
-    ASSERT_TRUE(runThrough(9, {2, 3, 4, 5, 6, 7, 8}, false));
-    for (int k = 3; k <= 9; ++k) EXPECT_EQ(pollsAt[k] - pollsAt[k - 1], 1) << "frame " << k << " polled alone";
+    std::set<int> keep;
+    for (int k = 2; k <= 12; ++k) keep.insert(k);
+    ASSERT_TRUE(runThrough(12, keep));
+    for (int k = 3; k <= 10; ++k) EXPECT_EQ(pollsAt[k + 1] - pollsAt[k], 1) << "frame " << k << " polled alone";
+    EXPECT_TRUE(flipsOnlyWhenThePictureChanges(3, 10));
 
     auto reveal = [&](const Picture& p) { return region(p, 650, 448, 136, 35); };
     const Picture plain = pieceOf(atlas::menuButton(0));
     const Box inside{2, 2, 128, 28};
-    // Frames 2 to 5 are greyed with no highlight over the disabled button, hovered or clicked.
-    for (int k : {3, 4, 5}) EXPECT_TRUE(reveal(frames[k]) == reveal(frames[2])) << "frame " << k;
+    // Frames 2 to 6 are greyed with no highlight over the disabled button, hovered or clicked.
+    for (int k : {3, 4, 5, 6}) EXPECT_TRUE(reveal(frames[k]) == reveal(frames[2])) << "frame " << k;
     EXPECT_TRUE(differOn(reveal(frames[2]), plain, inside));
-    // Frame 6, after the tick: enabled, so highlighted, but still greyed.
-    EXPECT_TRUE(differOn(reveal(frames[6]), reveal(frames[5]), inside));
-    EXPECT_TRUE(differOn(reveal(frames[6]), reveal(frames[7]), inside));
-    // Frame 7: highlighted only; frame 8, with the pointer gone: as cut from the sheet.
+    // Frame 7, after the tick: enabled, so highlighted, but still greyed.
+    EXPECT_TRUE(differOn(reveal(frames[7]), reveal(frames[6]), inside));
     EXPECT_TRUE(differOn(reveal(frames[7]), reveal(frames[8]), inside));
-    EXPECT_EQ(misses(frames[8], plain, 650, 448), 0);
-    EXPECT_TRUE(region(frames[5], 606, 338, 28, 28) == region(frames[4], 606, 338, 28, 28))
-        << "frames 4 and 5 show the box hovered, the tick not yet";
-    EXPECT_GT(misses(frames[6], pieceOf(atlas::rowBox), 606, 338), 0) << "the tick shows";
+    // Frame 8: highlighted only; frame 9, with the pointer gone: as cut from the sheet.
+    EXPECT_TRUE(differOn(reveal(frames[8]), reveal(frames[9]), inside));
+    EXPECT_EQ(misses(frames[9], plain, 650, 448), 0);
+    EXPECT_TRUE(region(frames[6], 606, 338, 28, 28) == region(frames[5], 606, 338, 28, 28))
+        << "frames 5 and 6 show the box hovered, the tick not yet";
+    EXPECT_GT(misses(frames[7], pieceOf(atlas::rowBox), 606, 338), 0) << "the tick shows";
 
-    // The click in frame 10 revealed; the next frame shows every box clear and the button greyed.
-    ASSERT_TRUE(revealed);
-    EXPECT_TRUE(reveal(afterReveal) == reveal(frames[2]));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(afterReveal, pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
+    // The click in frame 11 revealed; frame 12 shows every box clear and the button greyed.
+    EXPECT_GT(flipsIn(11), 60) << "the reveal ran";
+    for (int mark : rowMarks) EXPECT_EQ(mark, 0);
+    EXPECT_EQ(flipsIn(12), 1) << "the controls are drawn again after the reveal";
+    EXPECT_TRUE(reveal(frames[12]) == reveal(frames[2]));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(frames[12], pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
 }
 
 TEST_F(MainTable, AThirdTickIsRefusedAndAnUntickMakesRoomAgain)
@@ -320,14 +326,15 @@ TEST_F(MainTable, AThirdTickIsRefusedAndAnUntickMakesRoomAgain)
         {0, {1, 0, 0, 0}}, {1, {1, 1, 0, 0}}, {3, {1, 1, 0, 0}}, {2, {1, 1, 0, 0}},
         {0, {0, 1, 0, 0}}, {3, {0, 1, 0, 1}}, {3, {0, 1, 0, 0}}, {1, {0, 0, 0, 0}},
     };
-    const int first = 3, pitch = 2;  // a click every other frame
+    const int first = 4, pitch = 2;  // a click every other frame
     const int count = static_cast<int>(std::size(clicks));
     for (int c = 0; c < count; ++c) clickAndLeave(first + pitch * c, rowBox(clicks[c].row));
     std::map<int, std::vector<int>> marksAt;
     onFrame = [&](int frame) { marksAt[frame] = {rowMarks[0], rowMarks[1], rowMarks[2], rowMarks[3]}; };
     std::set<int> keep;
-    for (int c = 0; c < count; ++c) keep.insert(first + pitch * c + 1);
+    for (int k = first - 1; k <= first + pitch * count; ++k) keep.insert(k);
     ASSERT_TRUE(runThrough(first + pitch * count, keep));
+    EXPECT_TRUE(flipsOnlyWhenThePictureChanges(first, first + pitch * count));
 
     const Picture box = pieceOf(atlas::rowBox);
     for (int c = 0; c < count; ++c) {
@@ -353,7 +360,8 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
     long releaseAt = 0, heldReads = 0;
     size_t logAtPress = 0, logAtRelease = 0;
     override = [&](const harness::Moment& m, Input& in) {
-        if (m.flips - base != pollOf(held) || logAtRelease > 0) return false;
+        const bool inHeldFrame = m.part == Part::Table && (m.tableFrames == held - 1 || m.tableFrames == held);
+        if (!inHeldFrame || logAtRelease > 0) return false;
         if (releaseAt == 0) {
             releaseAt = m.mouseReads + holdReads;
             logAtPress = harness::log().size();
@@ -372,7 +380,14 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
     ASSERT_TRUE(runThrough(held + 3, {held - 1, held, held + 1, held + 2}));
 
     EXPECT_EQ(heldReads, holdReads);
-    EXPECT_EQ(logAtRelease, logAtPress + 1) << "the frame's poll, then no rest and no flip until the release";
+    // The frame's poll, then a rest of a millisecond before each read of the release wait, and
+    // no flip until the release.
+    ASSERT_EQ(logAtRelease, logAtPress + 1 + holdReads);
+    EXPECT_EQ(harness::log()[logAtPress].kind, Event::Poll);
+    for (size_t i = logAtPress + 1; i < logAtRelease; ++i) {
+        ASSERT_EQ(harness::log()[i].kind, Event::Rest) << i;
+        ASSERT_EQ(harness::log()[i].seconds, 0.001) << i;
+    }
     for (int k = held; k <= held + 3; ++k) EXPECT_EQ(markAt[k], 1) << "frame " << k;
     auto box = [&](int frame) { return region(frames[frame], 606, 214, 28, 28); };
     EXPECT_TRUE(box(held) == box(held - 1)) << "hovered, no tick, in the frame of the press";
@@ -386,13 +401,15 @@ TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
     clickIn(6, rowBox(2));
     clickIn(9, newDealButton);
     readAt(9, nowhere);
-    flipsInside(9, sweepFlips);
-    flipsInside(10, dealFlips);
     Picture sweepFirst;
     afterFlip = [&](const harness::Moment& m) {
-        if (m.flips - base == pollOf(9) + 1) sweepFirst = harness::capture();
+        if (m.part == Part::Sweep && sweepFirst.width == 0) sweepFirst = harness::capture();
     };
     ASSERT_TRUE(runThrough(11, {8, 10, 11}));
+    EXPECT_EQ(flipsIn(9), 20 + 1) << "the sweep, then the frame's own flip";
+    EXPECT_EQ(flipsIn(10), dealFlips + 1) << "the next frame deals";
+    EXPECT_EQ(pollsAt[12] - pollsAt[11], 1) << "and the one after it does not";
+    EXPECT_EQ(flipsIn(11), 0);
 
     // The sweep's first frame: the row boxes are gone with slot 19, the menu and caption stay.
     const Picture table = harness::capture(background);
@@ -418,7 +435,6 @@ TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
         EXPECT_EQ(misses(frames[k], pieceOf(atlas::menuButton(0)), 650, 448), 0) << "not greyed";
         EXPECT_EQ(misses(frames[k], harness::capture(cardFaces[slotCard[19]]), 520, 435), 0);
     }
-    EXPECT_EQ(pollsAt[11] - pollsAt[10], 1);
 }
 
 TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButton)
@@ -455,7 +471,9 @@ TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButt
     }
 }
 
-TEST_F(MainTable, AThousandFramesOfHoveringOverAControlLeaveTheSamePictureAsOne)
+// However long the pointer rests on a control, the frames after the first that shows it draw
+// and flip nothing.
+TEST_F(MainTable, AThousandFramesOfHoveringOverAControlFlipOnceAndLeaveThatPicture)
 {
     constexpr int length = 1000;
     struct Phase {
@@ -485,9 +503,39 @@ TEST_F(MainTable, AThousandFramesOfHoveringOverAControlLeaveTheSamePictureAsOne)
         const Picture& one = frames[p.first];
         const Picture& many = frames[p.first + length - 1];
         EXPECT_TRUE(one == many) << p.control << ": " << one.differences(many, 0, 0, 800, 600) << " pixels differ";
+        EXPECT_EQ(flipsAt[p.first + length] - flipsAt[p.first + 1], 0) << p.control;
     }
+    EXPECT_EQ(flipsIn(phases[0].first), 0) << "the disabled button shows no highlight";
+    EXPECT_EQ(flipsIn(phases[1].first), 1);
     EXPECT_TRUE(differOn(frames[phases[1].first], frames[phases[0].first], menuHighlight(HOT_MENU_EXIT)))
         << "the exit highlight shows";
+}
+
+// The press that ends the dealing wait lies over the settings button. Held on, it opens nothing;
+// let go and pressed again, it does.
+TEST_F(MainTable, APressHeldOverFromTheDealingWaitActsOnNothingUntilLetGo)
+{
+    dealingWait = [](long waitPoll) { return waitPoll == 1 ? continueButton : pressed(continueButton); };
+    readAt(2, pressed(settingsButton));
+    readAt(5, settingsButton);
+    clickIn(7, settingsButton);
+    long openedInFrame = 0;
+    override = [&](const harness::Moment& m, Input& in) {
+        if (m.part != Part::Settings) return false;
+        if (openedInFrame == 0) openedInFrame = m.tableFrames;
+        in = clickThroughClose(m.partPolls() + 1);
+        return true;
+    };
+    const std::set<int> keep{1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(runThrough(8, keep));
+    EXPECT_EQ(openedInFrame, 7);
+    // The pointer lies on the settings button from the end of the deal: its highlight shows, and
+    // nothing changes, so nothing is flipped, until the click.
+    EXPECT_GT(misses(frames[1], pieceOf(atlas::menuButton(2)), 650, 518), 0) << "the settings highlight";
+    for (int k = 2; k <= 6; ++k) {
+        EXPECT_TRUE(frames[k] == frames[1]) << "frame " << k;
+        EXPECT_EQ(flipsIn(k), 0) << "frame " << k;
+    }
 }
 
 namespace {
@@ -504,8 +552,10 @@ void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 
 class MainTableWayOut : public MainTable, public testing::WithParamInterface<WayOut> {
 public:
+    using MainTable::afterFlip;
     using MainTable::clickIn;
-    using MainTable::dealingWaitInput;
+    using MainTable::dealingWait;
+    using MainTable::onFrame;
     using MainTable::readAt;
 };
 
@@ -539,24 +589,42 @@ void escapeLeftByTheTitle(MainTableWayOut&)
     pollInput();
     harness::clearLog();
 }
-void escapeInTheDealingWait(MainTableWayOut& run) { run.dealingWaitInput = escapeKey; }
+void escapeInTheDealingWait(MainTableWayOut& run)
+{
+    run.dealingWait = [](long) { return escapeKey; };
+}
+void escapeWhileDealing(MainTableWayOut& run)
+{
+    run.afterFlip = [](const harness::Moment& m) {
+        if (m.flips == 5) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+    };
+}
 void escapeInAnIdleFrame(MainTableWayOut& run) { run.readAt(3, escapeKey); }
-void clickOnExit(MainTableWayOut& run) { run.clickIn(3, exitButton); }
+void closeBoxInAnIdleFrame(MainTableWayOut& run)
+{
+    run.onFrame = [](int frame) {
+        if (frame == 2) harness::clickCloseBox();  // at frame 3's poll, which takes it
+    };
+}
+void clickOnExit(MainTableWayOut& run) { run.clickIn(4, exitButton); }
 
-// An Escape ends the game after a frame that flipped and rested; the exit button right after
-// its frame's poll.
+// What the game did last before the fade: an operation's rest, or the poll of a frame that ends
+// without drawing or flipping.
 constexpr int rested = static_cast<int>(Event::Rest);
 constexpr int polled = static_cast<int>(Event::Poll);
 
 std::string wayName(const testing::TestParamInfo<WayOut>& way) { return way.param.name; }
 
-// Escape during the dealing wait ends the wait; the deal goes on to the grid without a poll,
-// the frame ends with its controls and flip, and the next frame's Escape test ends the game.
+// Escape ends the operation it comes in at its next frame, nothing more of the deal sequence
+// runs, and the table goes straight to the closing fade. Escape, the close box or the exit button
+// seen at a frame's poll end the game in that frame, before it flips or rests.
 const WayOut waysOut[] = {
     {"EscapeLeftDownByTheTitleScreen", escapeLeftByTheTitle, fadeFlips, 0, -1},
-    {"EscapeDuringTheDealingWait", escapeInTheDealingWait, dealFlips + 1 + fadeFlips, 2, rested},
-    {"EscapeInAnIdleFrame", escapeInAnIdleFrame, dealFlips + 3 + fadeFlips, 0, rested},
-    {"ExitButtonWithoutFlippingItsFrame", clickOnExit, dealFlips + 2 + fadeFlips, 0, polled},
+    {"EscapePressedWhileTheCardsAreDealt", escapeWhileDealing, 6 + fadeFlips, 1, rested},
+    {"EscapeDuringTheDealingWait", escapeInTheDealingWait, 20 + 30 + 1 + fadeFlips, 2, rested},
+    {"EscapeInAnIdleFrame", escapeInAnIdleFrame, dealFlips + 1 + fadeFlips, 0, polled},
+    {"CloseBoxInAnIdleFrame", closeBoxInAnIdleFrame, dealFlips + 1 + fadeFlips, 0, polled},
+    {"ExitButtonWithoutFlippingItsFrame", clickOnExit, dealFlips + 1 + fadeFlips, 0, polled},
 };
 INSTANTIATE_TEST_SUITE_P(Ways, MainTableWayOut, testing::ValuesIn(waysOut), wayName);
 

@@ -10,6 +10,7 @@
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "gfx/atlas.h"
+#include "gfx/gfx.h"
 #include "harness/harness.h"
 #include "input/input.h"
 
@@ -47,7 +48,7 @@ TEST(Startup, BackgroundIsFeltInsideTheMarginWithTheDeckAtTheDeckPoint)
     const harness::Picture table = harness::capture(background);
     const harness::Picture sheetPicture = harness::capture(sheet);
     const Pixel black{0, 0, 0, 255};
-    // The margin is six pixels wide on every side.
+    // The margin: six pixels at the left and top, four at the right and bottom.
     for (auto [x, y] : {std::pair{0, 0}, {5, 300}, {400, 5}, {796, 300}, {400, 596}, {799, 599}}) {
         EXPECT_EQ(table.at(x, y), black) << x << "," << y;
     }
@@ -81,8 +82,10 @@ TEST(Startup, WithoutASoundDeviceTheGameRunsSilentInsteadOfAborting)
 
 TEST(BackBuffer, TheWindowShowsTheBackBufferAndThePictureSurvivesTheFlip)
 {
+    harness::passFlipsToDisplay(true);
     harness::startGame();
     al_clear_to_color(al_map_rgb(10, 20, 30));
+    noteDrawn(0, 0, windowWidth, windowHeight);
     ALLEGRO_BITMAP* shown = nullptr;
     harness::Picture atFlip;
     harness::onFlip([&](const harness::Moment&) {
@@ -100,7 +103,7 @@ TEST(BackBuffer, TheWindowShowsTheBackBufferAndThePictureSurvivesTheFlip)
 TEST(Shutdown, ClosingFadeDarkensInThirtyStepsRestingBeforeEachFlip)
 {
     harness::startGame();
-    al_draw_bitmap(background, 0, 0, 0);
+    drawBitmap(background, 0, 0);
     const harness::Picture before = harness::capture();
     harness::Picture firstStep;
     harness::onFlip([&](const harness::Moment& m) {

@@ -129,13 +129,13 @@ ALLEGRO_SAMPLE* loadSample(const char* name)
     return sample;
 }
 
-// The empty table: the felt inside a margin and the deck pile at the deck point.
-constexpr float backgroundMargin = 6;
+// The empty table: the felt from (6, 6) to (795, 595) and the deck pile at the deck point. The
+// felt is 790 x 590, so the margin is 6 pixels at the left and top but 4 at the right and bottom.
+constexpr float feltLeft = 6, feltTop = 6, feltWidth = 790, feltHeight = 590;
 void composeBackground()
 {
     al_set_target_bitmap(background);
-    drawPieceScaled(atlas::felt, backgroundMargin, backgroundMargin, windowWidth - 2 * backgroundMargin,
-                    windowHeight - 2 * backgroundMargin);
+    drawPieceScaled(atlas::felt, feltLeft, feltTop, feltWidth, feltHeight);
     drawPiece(atlas::deckPiece, deckPointX, deckPointY);
 }
 

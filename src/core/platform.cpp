@@ -239,6 +239,7 @@ void flipDisplay()
         al_set_target_bitmap(target);
     } else {
         al_flip_display();
+        repaintPending = false;  // no window shows the picture, so none lacks it
     }
     changedSinceFlip = {};
 }
@@ -287,7 +288,11 @@ void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
 }
 
-void showInWindow(bool on) { copyToWindow = on; }
+void showInWindow(bool on)
+{
+    copyToWindow = on;
+    repaintPending = true;  // what the window shows is not known
+}
 void drawWholeFrames(bool on) { wholeFrames = on; }
 void askForSingleBuffer(bool on) { singleBufferWanted = on; }
 PicturePlacement picturePlacement() { return placement; }

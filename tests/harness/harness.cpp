@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "core/game_state.h"
 #include "core/platform.h"
+#include "gfx/atlas.h"
 #include "gfx/gfx.h"
 
 extern "C" {
@@ -37,6 +38,50 @@ Input lastInput;
 bool soundDeviceMissing = false;
 bool flipsToDisplay = false;
 int reserveCalls = 0;
+
+// The parts running, outermost first, each with the poll count when it began.
+std::vector<std::pair<Part, long>> running;
+
+void enter(Part part)
+{
+    running.emplace_back(part, current.polls);
+    current.part = part;
+    current.partStart = current.polls;
+}
+
+void leave()
+{
+    running.pop_back();
+    current.part = running.empty() ? Part::Outside : running.back().first;
+    current.partStart = running.empty() ? 0 : running.back().second;
+}
+
+// Marks a part as running while it lives; a Stop thrown through the part ends it too.
+struct Within {
+    explicit Within(Part part) { enter(part); }
+    ~Within() { leave(); }
+    Within(const Within&) = delete;
+    Within& operator=(const Within&) = delete;
+};
+
+// A user event source that stands for the window system.
+ALLEGRO_EVENT_SOURCE* windowSystem()
+{
+    static ALLEGRO_EVENT_SOURCE source;
+    static bool made = false;
+    if (!made) {
+        al_init_user_event_source(&source);
+        made = true;
+    }
+    al_register_event_source(windowEvents, &source);  // once per queue; again does nothing
+    return &source;
+}
+
+void emitWindowEvent(ALLEGRO_EVENT& event)
+{
+    if (windowEvents == nullptr) throw std::logic_error("no window to send an event to");
+    al_emit_user_event(windowSystem(), &event, nullptr);
+}
 
 Input readInput()
 {
@@ -90,6 +135,13 @@ void onFlip(std::function<void(const Moment&)> hook) { flipHook = std::move(hook
 void onPoll(std::function<void(const Moment&)> hook) { pollHook = std::move(hook); }
 
 const Moment& moment() { return current; }
+bool inside(Part part)
+{
+    for (const auto& [p, start] : running) {
+        if (p == part) return true;
+    }
+    return false;
+}
 const std::vector<Record>& log() { return events; }
 std::vector<Record> recordsOf(Event kind)
 {
@@ -121,6 +173,21 @@ void startGame()
     buildCardFaces();
     targetBackBuffer();
     clearLog();
+}
+
+void pressKeyOnWindow(int keycode)
+{
+    ALLEGRO_EVENT event = {};
+    event.type = ALLEGRO_EVENT_KEY_DOWN;
+    event.keyboard.keycode = keycode;
+    emitWindowEvent(event);
+}
+
+void clickCloseBox()
+{
+    ALLEGRO_EVENT event = {};
+    event.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
+    emitWindowEvent(event);
 }
 
 void withoutSoundDevice() { soundDeviceMissing = true; }
@@ -201,6 +268,7 @@ void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state)
     // The poll reads the mouse just before: the keyboard follows the same scripted input.
     readsSincePoll = 0;
     ++current.polls;
+    if (current.part == Part::Table) ++current.tableFrames;
     events.push_back({Event::Poll, current.now});
     *state = ALLEGRO_KEYBOARD_STATE{};
     state->display = display;
@@ -236,6 +304,79 @@ bool __wrap_al_reserve_samples(int)
 {
     ++reserveCalls;
     return true;
+}
+
+}  // extern "C"
+
+// The screens and operations the harness follows, each run through as it is.
+extern "C" {
+
+void __real__Z15showTitleScreenv();
+void __real__Z18runMainTableScreenv();
+void __real__Z9dealPairsv();
+void __real__Z21waitForContinueButtonRK10SheetPiecei(const SheetPiece& button, int hotId);
+void __real__Z16gatherDealtCardsv();
+void __real__Z10returnDeckv();
+void __real__Z10layOutGridv();
+void __real__Z9sweepGridv();
+void __real__Z10revealPairv();
+void __real__Z17runSettingsScreenv();
+void __real__Z18fadeOutAndShutDownv();
+
+void __wrap__Z15showTitleScreenv()
+{
+    const Within within(Part::Title);
+    __real__Z15showTitleScreenv();
+}
+void __wrap__Z18runMainTableScreenv()
+{
+    const Within within(Part::Table);
+    __real__Z18runMainTableScreenv();
+}
+void __wrap__Z9dealPairsv()
+{
+    const Within within(Part::Deal);
+    __real__Z9dealPairsv();
+}
+void __wrap__Z21waitForContinueButtonRK10SheetPiecei(const SheetPiece& button, int hotId)
+{
+    const Within within(Part::ContinueWait);
+    __real__Z21waitForContinueButtonRK10SheetPiecei(button, hotId);
+}
+void __wrap__Z16gatherDealtCardsv()
+{
+    const Within within(Part::Gather);
+    __real__Z16gatherDealtCardsv();
+}
+void __wrap__Z10returnDeckv()
+{
+    const Within within(Part::Return);
+    __real__Z10returnDeckv();
+}
+void __wrap__Z10layOutGridv()
+{
+    const Within within(Part::Grid);
+    __real__Z10layOutGridv();
+}
+void __wrap__Z9sweepGridv()
+{
+    const Within within(Part::Sweep);
+    __real__Z9sweepGridv();
+}
+void __wrap__Z10revealPairv()
+{
+    const Within within(Part::Reveal);
+    __real__Z10revealPairv();
+}
+void __wrap__Z17runSettingsScreenv()
+{
+    const Within within(Part::Settings);
+    __real__Z17runSettingsScreenv();
+}
+void __wrap__Z18fadeOutAndShutDownv()
+{
+    const Within within(Part::Shutdown);
+    __real__Z18fadeOutAndShutDownv();
 }
 
 }  // extern "C"

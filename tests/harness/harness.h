@@ -22,12 +22,20 @@ struct Input {
     bool escape = false;
 };
 
+// The screens and operations the harness follows: each is wrapped at link time (see
+// tests/CMakeLists.txt), so that a poll is known to be the main table's own or an operation's.
+enum class Part { Outside, Title, Table, Deal, ContinueWait, Gather, Return, Grid, Sweep, Reveal, Settings, Shutdown };
+
 // How far the game has got: counts so far and the virtual time.
 struct Moment {
     long mouseReads = 0;  // every al_get_mouse_state, polls and release waits alike
     long polls = 0;       // every al_get_keyboard_state, i.e. every pollInput
     long flips = 0;
     double now = 0.0;
+    Part part = Part::Outside;  // the innermost screen or operation running
+    long partStart = 0;         // polls before it began
+    long tableFrames = 0;       // polls the main table made itself: one per frame it began
+    long partPolls() const { return polls - partStart; }
 };
 
 enum class Event { Rest, Flip, Poll, Sample };
@@ -92,6 +100,8 @@ bool runUntilStopped(F&& f)
 
 // ---- What happened ----
 const Moment& moment();
+// Whether the part is running, innermost or around the innermost one.
+bool inside(Part part);
 const std::vector<Record>& log();
 std::vector<Record> recordsOf(Event kind);
 void clearLog();  // forgets the log; counters and clock keep running
@@ -101,6 +111,10 @@ testing::AssertionResult endsWithClosingFade();
 // ---- Set-up ----
 // initGame and buildCardFaces over the generated data, then the back buffer as the target.
 void startGame();
+// Puts a key press, or a click on the close box, on the window's event queue, as the window
+// system does; the game takes it at its next flip, poll or release-wait read.
+void pressKeyOnWindow(int keycode);
+void clickCloseBox();
 // Makes the next al_install_audio fail, as on a machine without a sound device.
 void withoutSoundDevice();
 // How often al_reserve_samples was called.
