@@ -19,6 +19,8 @@
 using harness::Event;
 using harness::Input;
 using harness::Picture;
+using harness::misses;
+using harness::pieceOf;
 using harness::Pixel;
 
 namespace {
@@ -29,7 +31,7 @@ constexpr int dealtBaseY[2] = {100, 270};
 constexpr int gridX[5] = {160, 250, 340, 430, 520};
 constexpr int gridY[4] = {60, 185, 310, 435};
 
-constexpr Input continueButton{700, 530, 0, false};
+const Input continueButton = harness::over(HOT_DEAL_OK);
 
 Input pressAt(const Input& at, int buttons = 1) { return {at.x, at.y, buttons, false}; }
 
@@ -40,22 +42,6 @@ struct Settings {
 };
 // 2 is neither on nor off: only 1 counts as on.
 constexpr Settings allSettings[] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}, {2, 2}};
-
-Picture pieceOf(const SheetPiece& p) { return harness::captureRegion(sheet, p.x, p.y, p.w, p.h); }
-
-// Pixels where an opaque pixel of `picture`, placed at (x, y), does not show in `shown`.
-int misses(const Picture& shown, const Picture& picture, int x, int y)
-{
-    int count = 0;
-    for (int j = 0; j < picture.height; ++j) {
-        for (int i = 0; i < picture.width; ++i) {
-            const int sx = x + i, sy = y + j;
-            if (sx < 0 || sy < 0 || sx >= shown.width || sy >= shown.height) continue;
-            if (picture.at(i, j).a == 255 && shown.at(sx, sy) != picture.at(i, j)) ++count;
-        }
-    }
-    return count;
-}
 
 std::vector<double> restsOfLog()
 {
@@ -96,18 +82,12 @@ std::vector<int> flipsAfterEachSample()
     return counts;
 }
 
-class TableAnimation : public testing::Test {
+class TableAnimation : public harness::GameTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
+        GameTest::SetUp();
         tablePicture = harness::capture(background);
-    }
-
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
     }
 
     // Each case starts with the buttons up and Escape not seen, which stays once it is.
@@ -146,24 +126,6 @@ public:
         drawBitmap(canvas, 0, 0);
         drawPiece(atlas::continueDealing, 650, 515);
         drawPiece(atlas::banner(atlas::bannerDealtY), 40, 20);
-    }
-
-    // The grid lying on the table beside the menu and the row boxes, as the main table shows it.
-    void lieInGrid()
-    {
-        for (int s = 0; s < 20; ++s) {
-            slotCard[s] = (5 * s + 1) % 52;
-            cardX[s] = gridX[s % 5];
-            cardY[s] = gridY[s / 5];
-        }
-        targetBackBuffer();
-        drawBitmap(background, 0, 0);
-        for (int s = 0; s < 20; ++s) drawBitmap(cardFaces[slotCard[s]], cardX[s], cardY[s]);
-        drawPiece(atlas::banner(atlas::bannerGridY), 40, 20);
-        for (int i = 0; i < 4; ++i) {
-            drawPiece(atlas::menuButton(i), 650, 448 + 35 * i);
-            drawPiece(atlas::rowBox, 606, 90 + 124 * i);
-        }
     }
 
 protected:
@@ -217,7 +179,7 @@ TEST_F(TableAnimation, DealtCardsLieAtTheirPlacesWithTheXOffsetDrawnBeforeTheY)
     harness::onFlip([&](const harness::Moment&) {
         if (placed >= 20) return;
         cardMisses.push_back(
-            misses(harness::capture(), harness::capture(cardFaces[drawnCards[placed]]), cardX[placed], cardY[placed]));
+            misses(harness::capture(), harness::faceOf(drawnCards[placed]), cardX[placed], cardY[placed]));
         ++placed;
         std::srand(static_cast<unsigned>(1000 + placed));
     });
@@ -241,7 +203,7 @@ TEST_F(TableAnimation, DealtCardsLieAtTheirPlacesWithTheXOffsetDrawnBeforeTheY)
     // canvas holds the dealt table, the caption and the button only the back buffer.
     const Picture table = harness::capture(canvas);
     EXPECT_TRUE(table.sameRegion(tablePicture, 0, 0, 800, 80));
-    EXPECT_EQ(misses(table, harness::capture(cardFaces[drawnCards[19]]), cardX[19], cardY[19]), 0);
+    EXPECT_EQ(misses(table, harness::faceOf(drawnCards[19]), cardX[19], cardY[19]), 0);
     EXPECT_GT(harness::capture().differences(table, 40, 20, 720, 35), 0);
 }
 
@@ -409,7 +371,7 @@ TEST_F(TableAnimation, EscapeEndsEveryAnimationAtItsNextFrame)
         t.lieDealt();
         returnDeck();
     };
-    auto inGrid = [](TableAnimation& t) { t.lieInGrid(); };
+    auto inGrid = [](TableAnimation&) { harness::layGrid(); };
     auto nothing = [](TableAnimation&) {};
     const Case cases[] = {
         {"deal, the first card in flight", {1, 1}, nothing, [] { dealPairs(); }, 5, 0.003},
@@ -479,7 +441,7 @@ TEST_F(TableAnimation, GatheringTakesTheLastDealtFirstAndEndsOnTheEmptyTableTwic
 
     // Frame 1: card 19 is gone, card 18 on top; the caption and the button are gone too.
     const Picture& first = frames[0];
-    EXPECT_EQ(misses(first, harness::capture(cardFaces[drawnCards[18]]), cardX[18], cardY[18]), 0);
+    EXPECT_EQ(misses(first, harness::faceOf(drawnCards[18]), cardX[18], cardY[18]), 0);
     const int uncovered = cardX[18] + 87;
     EXPECT_TRUE(first.sameRegion(tablePicture, uncovered, cardY[19], cardX[19] + 87 - uncovered, 125));
     EXPECT_TRUE(first.sameRegion(tablePicture, 0, 0, 800, 80));
@@ -487,7 +449,7 @@ TEST_F(TableAnimation, GatheringTakesTheLastDealtFirstAndEndsOnTheEmptyTableTwic
 
     // Frame 19: card 0 alone, at the place the returning card starts from.
     const Picture& onlyFirst = frames[18];
-    EXPECT_EQ(misses(onlyFirst, harness::capture(cardFaces[drawnCards[0]]), cardX[0], cardY[0]), 0);
+    EXPECT_EQ(misses(onlyFirst, harness::faceOf(drawnCards[0]), cardX[0], cardY[0]), 0);
     EXPECT_TRUE(onlyFirst.sameRegion(tablePicture, cardX[0] + 87, 0, 800 - cardX[0] - 87, 600));
     EXPECT_TRUE(onlyFirst.sameRegion(tablePicture, 0, cardY[0] + 125, 800, 600 - cardY[0] - 125));
 
@@ -619,7 +581,7 @@ TEST_F(TableAnimation, GridCardsLieInTheirSlotsAndFlyLevelFromTheDeckInRowFour)
             }
         }
         if (frame == 33) {
-            const Picture card = harness::capture(cardFaces[slotCard[slot]]);
+            const Picture card = harness::faceOf(slotCard[slot]);
             placingMisses.push_back(misses(harness::capture(), card, gridX[slot % 5], gridY[slot / 5]));
         }
     });
@@ -632,7 +594,7 @@ TEST_F(TableAnimation, GridCardsLieInTheirSlotsAndFlyLevelFromTheDeckInRowFour)
     // canvas keeps the grid without the caption; the back buffer shows both.
     const Picture table = harness::capture(canvas);
     for (int slot = 0; slot < 20; ++slot) {
-        EXPECT_EQ(misses(table, harness::capture(cardFaces[slotCard[slot]]), gridX[slot % 5], gridY[slot / 5]), 0);
+        EXPECT_EQ(misses(table, harness::faceOf(slotCard[slot]), gridX[slot % 5], gridY[slot / 5]), 0);
     }
     EXPECT_TRUE(table.sameRegion(tablePicture, 0, 0, 800, 60));
     EXPECT_GT(harness::capture().differences(tablePicture, 40, 20, 720, 35), 0);
@@ -642,7 +604,7 @@ TEST_F(TableAnimation, SweepingTakesTwentyFramesWithTheSoundAtTheStartAndHalfWay
 {
     for (const Settings& s : allSettings) {
         SCOPED_TRACE(testing::Message() << "animations " << s.animations << ", sounds " << s.sounds);
-        lieInGrid();
+        harness::layGrid();
         settle(s);
         sweepGrid();
         EXPECT_EQ(harness::recordsOf(Event::Flip).size(), 20u);
@@ -660,7 +622,7 @@ TEST_F(TableAnimation, SweepingTakesTwentyFramesWithTheSoundAtTheStartAndHalfWay
 
 TEST_F(TableAnimation, SweepingClearsTheGridRegionLastSlotFirstAndKeepsTheMenuAndCaption)
 {
-    lieInGrid();
+    harness::layGrid();
     settle({1, 0});
     const Picture before = harness::capture();
     std::vector<Picture> frames;
@@ -670,7 +632,7 @@ TEST_F(TableAnimation, SweepingClearsTheGridRegionLastSlotFirstAndKeepsTheMenuAn
 
     const Picture& first = frames[0];
     EXPECT_TRUE(first.sameRegion(tablePicture, gridX[4], gridY[3], 87, 125)) << "slot 19 is gone";
-    EXPECT_EQ(misses(first, harness::capture(cardFaces[slotCard[18]]), gridX[3], gridY[3]), 0);
+    EXPECT_EQ(misses(first, harness::faceOf(slotCard[18]), gridX[3], gridY[3]), 0);
     // Column 606 is the last of the grid cards' as well.
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(first.sameRegion(tablePicture, 607, 90 + 124 * i, 27, 28)) << "row box " << i;
@@ -680,7 +642,7 @@ TEST_F(TableAnimation, SweepingClearsTheGridRegionLastSlotFirstAndKeepsTheMenuAn
     EXPECT_TRUE(first.sameRegion(before, 0, 0, 150, 600)) << "the deck pile stays";
 
     const Picture& slotZeroLeft = frames[18];
-    EXPECT_EQ(misses(slotZeroLeft, harness::capture(cardFaces[slotCard[0]]), gridX[0], gridY[0]), 0);
+    EXPECT_EQ(misses(slotZeroLeft, harness::faceOf(slotCard[0]), gridX[0], gridY[0]), 0);
     EXPECT_TRUE(slotZeroLeft.sameRegion(tablePicture, gridX[1], 50, 400, 550));
 
     const Picture& last = frames[19];

@@ -12,9 +12,15 @@
 using harness::Picture;
 using harness::Pixel;
 
-TEST(CardFaces, EachCardIsItsSheetFaceOverTheCardBase)
+namespace {
+
+class CardFaces : public harness::GameTest {};
+class Banner : public harness::GameTest {};
+
+}  // namespace
+
+TEST_F(CardFaces, EachCardIsItsSheetFaceOverTheCardBase)
 {
-    harness::startGame();
     const Picture sheetPicture = harness::capture(sheet);
     struct Case {
         int card, faceX, faceY;
@@ -41,9 +47,8 @@ TEST(CardFaces, EachCardIsItsSheetFaceOverTheCardBase)
     }
 }
 
-TEST(Banner, FadesInOverThirtyFlipsAndTheFirstStepShowsNothing)
+TEST_F(Banner, FadesInOverThirtyFlipsAndTheFirstStepShowsNothing)
 {
-    harness::startGame();
     drawBitmap(background, 0, 0);
     // Something in the strip's last five rows, which the banner does not restore.
     al_draw_filled_rectangle(0, 50, 800, 55, al_map_rgb(200, 0, 0));

@@ -9,6 +9,8 @@
 
 namespace {
 
+class PollInput : public harness::GameTest {};
+
 // Two polls with the pointer at (x, y): the hot item follows the position one poll old.
 int hotItemAt(int x, int y)
 {
@@ -20,9 +22,8 @@ int hotItemAt(int x, int y)
 
 }  // namespace
 
-TEST(PollInput, HotItemsOfTheMainTableAtTheirEdges)
+TEST_F(PollInput, HotItemsOfTheMainTableAtTheirEdges)
 {
-    harness::startGame();
     struct Case {
         int x, y, expected;
     };
@@ -42,9 +43,8 @@ TEST(PollInput, HotItemsOfTheMainTableAtTheirEdges)
     for (const Case& c : cases) EXPECT_EQ(hotItemAt(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
-TEST(PollInput, ScreenRectanglesAreTestedOnThePreviousPosition)
+TEST_F(PollInput, ScreenRectanglesAreTestedOnThePreviousPosition)
 {
-    harness::startGame();
     struct Case {
         int id, x, y;
         bool inside;
@@ -66,9 +66,8 @@ TEST(PollInput, ScreenRectanglesAreTestedOnThePreviousPosition)
     }
 }
 
-TEST(PollInput, HoverAndClickLagTheMouseByOnePoll)
+TEST_F(PollInput, HoverAndClickLagTheMouseByOnePoll)
 {
-    harness::startGame();
     harness::script(harness::byPoll({{1, {700, 460, 1, false}}}));
     pollInput();  // the first poll keeps the zero state from before any poll
     EXPECT_EQ(hotItem, HOT_NONE);
@@ -82,9 +81,8 @@ TEST(PollInput, HoverAndClickLagTheMouseByOnePoll)
     EXPECT_EQ(prevMouseButtons, 1);
 }
 
-TEST(PollInput, ReleaseWaitReadsTheMouseEveryMillisecondUntilNoButtonIsHeld)
+TEST_F(PollInput, ReleaseWaitReadsTheMouseEveryMillisecondUntilNoButtonIsHeld)
 {
-    harness::startGame();
     harness::script([](const harness::Moment& m) {
         return harness::Input{10, 10, m.mouseReads < 50 ? 3 : 0, false};
     });
@@ -136,9 +134,8 @@ void forgetWaysOut()
 
 }  // namespace
 
-TEST(PollInput, EscapeAndTheCloseBoxStayDownFromThePollThatSeesThem)
+TEST_F(PollInput, EscapeAndTheCloseBoxStayDownFromThePollThatSeesThem)
 {
-    harness::startGame();
     for (const WayOutCase& c : waysOut) {
         SCOPED_TRACE(c.name);
         forgetWaysOut();
@@ -154,9 +151,8 @@ TEST(PollInput, EscapeAndTheCloseBoxStayDownFromThePollThatSeesThem)
     }
 }
 
-TEST(PollInput, AFlipTakesTheWindowsEventsToo)
+TEST_F(PollInput, AFlipTakesTheWindowsEventsToo)
 {
-    harness::startGame();
     for (const WayOutCase& c : waysOut) {
         if (c.way == WayOut::EscapeHeldAtAPoll) continue;
         SCOPED_TRACE(c.name);
@@ -169,9 +165,8 @@ TEST(PollInput, AFlipTakesTheWindowsEventsToo)
 
 // The window's events come at the tenth read of the wait, the way the window system brings a
 // key press or the close box; a held key is seen by a poll, so it ends a later wait at once.
-TEST(PollInput, ReleaseWaitEndsOnEscapeOrTheCloseBoxWithTheButtonStillHeld)
+TEST_F(PollInput, ReleaseWaitEndsOnEscapeOrTheCloseBoxWithTheButtonStillHeld)
 {
-    harness::startGame();
     for (const WayOutCase& c : waysOut) {
         SCOPED_TRACE(c.name);
         forgetWaysOut();

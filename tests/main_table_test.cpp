@@ -1,16 +1,16 @@
 // The main table screen through the harness, frame by frame: the deal at the first frame, the
 // controls and their hover highlights at their rectangles, the one-frame lag of the reveal lock,
-// ticks (at most two, one toggle per press, kept through a new deal), the reveal, and the ways
-// out through the closing fade.
+// ticks (at most two, one toggle per press, kept through a new deal), the reveal, a press held
+// over from the dealing wait, frames that flip only when their picture changes, and the ways out
+// through the closing fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,36 +18,35 @@
 #include "core/game_state.h"
 #include "gfx/atlas.h"
 #include "harness/harness.h"
+#include "harness/player.h"
 #include "input/input.h"
 
+using harness::awayFromControls;
+using harness::cut;
 using harness::Event;
+using harness::faceOf;
 using harness::Input;
+using harness::misses;
+using harness::over;
 using harness::Part;
 using harness::Picture;
+using harness::pieceOf;
+using harness::pressed;
 
 namespace {
-
-constexpr Input nowhere{100, 30, 0, false};  // over the caption, far from every control
-constexpr Input revealButton{700, 460, 0, false};
-constexpr Input newDealButton{700, 495, 0, false};
-constexpr Input settingsButton{700, 530, 0, false};
-constexpr Input exitButton{700, 565, 0, false};
-constexpr Input continueButton{700, 530, 0, false};  // of the dealing wait and the reveal screen
-constexpr Input closeButton{380, 365, 0, false};  // of the settings panel
-constexpr Input escapeKey{100, 30, 0, true};
-Input rowBox(int row) { return {619, 103 + 124 * row, 0, false}; }
-
-Input pressed(Input in)
-{
-    in.buttons = 1;
-    return in;
-}
 
 // With animations off, the flips of one deal sequence when the dealing wait sees the pointer
 // come onto its continue button, press and let go: 20 cards and the caption, the wait's button
 // and then its highlight, 21 gathering frames, no returning flight, 20 grid cards and the caption.
 constexpr long dealFlips = 20 + 30 + 2 + 21 + 20 + 30;
 constexpr long fadeFlips = 30;
+
+const Input revealButton = over(HOT_MENU_REVEAL);
+const Input newDealButton = over(HOT_MENU_NEW_DEAL);
+const Input settingsButton = over(HOT_MENU_SETTINGS);
+const Input exitButton = over(HOT_MENU_EXIT);
+Input rowBox(int row) { return over(HOT_ROW_1 + row); }  // row 0 = top grid row
+constexpr Input escapeKey{100, 30, 0, true};
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
@@ -101,155 +100,17 @@ testing::AssertionResult differOn(const Picture& a, const Picture& b, const Box&
     return testing::AssertionFailure() << "changed " << changed << " does not reach the edges of " << box;
 }
 
-Picture region(const Picture& p, int x, int y, int w, int h)
-{
-    Picture out;
-    out.width = w;
-    out.height = h;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) out.pixels.push_back(p.at(i, j));
-    }
-    return out;
-}
-
-Picture pieceOf(const SheetPiece& p) { return harness::captureRegion(sheet, p.x, p.y, p.w, p.h); }
-
-// Pixels where an opaque pixel of `picture`, placed at (x, y), does not show in `shown`.
-int misses(const Picture& shown, const Picture& picture, int x, int y)
-{
-    int count = 0;
-    for (int j = 0; j < picture.height; ++j) {
-        for (int i = 0; i < picture.width; ++i) {
-            if (picture.at(i, j).a == 255 && shown.at(x + i, y + j) != picture.at(i, j)) ++count;
-        }
-    }
-    return count;
-}
-
-// The main table screen run with animations and sounds off. Its frames are counted by its own
-// polls (harness::Moment::tableFrames); the picture a frame leaves is read at the next frame's
-// poll, before that frame draws, whether or not the frame flipped. The input is planned by the
-// frame whose poll reads it; the continue waits of the deal and the reveal are clicked through
-// as soon as they show.
-class MainTable : public testing::Test {
+// The main table with animations and sounds off, from a fixed seed.
+class MainTable : public harness::TableTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
+        TableTest::SetUp();
         animationsOn = 0;
         soundsOn = 0;
         std::srand(11);
-        base = harness::moment().flips;
-        harness::script([this](const harness::Moment& m) { return inputAt(m); });
-        harness::onPoll([this](const harness::Moment& m) { atPoll(m); });
-        harness::onFlip([this](const harness::Moment& m) { atFlip(m); });
+        flipLimit = 20'000;
     }
-
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
-    // The input read at the poll of the frame (frame 2 on), held until the next planned one. The
-    // first poll after the deal (frame 2's) must find the buttons up: a press seen there began
-    // before the controls were shown, and acts on nothing until it is let go.
-    void readAt(int frame, Input in) { plan[frame] = in; }
-    void hoverIn(int frame, Input where) { readAt(frame - 1, where); }
-    // Pressed at one poll, released at the next: a click that acts in the given frame.
-    void clickIn(int frame, Input where)
-    {
-        readAt(frame - 1, pressed(where));
-        readAt(frame, where);
-    }
-    // The same, the pointer then gone, so the next frame shows no highlight.
-    void clickAndLeave(int frame, Input where)
-    {
-        readAt(frame - 1, pressed(where));
-        readAt(frame, nowhere);
-    }
-
-    // Runs the screen until frame `last` has ended (true) or until the screen ends (false),
-    // keeping the pictures of the frames asked for.
-    bool runThrough(int last, std::set<int> keep = {})
-    {
-        kept = std::move(keep);
-        lastFrame = last;
-        return harness::runUntilStopped([] { runMainTableScreen(); });
-    }
-
-    // Flips made from the frame's poll to the next frame's.
-    long flipsIn(int frame) const { return flipsAt.at(frame + 1) - flipsAt.at(frame); }
-
-    // Each frame from `first` to `last` flipped once if its picture differs from the frame
-    // before, and not at all if not; every one of them must be kept.
-    testing::AssertionResult flipsOnlyWhenThePictureChanges(int first, int last) const
-    {
-        for (int k = first; k <= last; ++k) {
-            const long expected = frames.at(k) == frames.at(k - 1) ? 0 : 1;
-            if (flipsIn(k) != expected) {
-                return testing::AssertionFailure() << "frame " << k << " flipped " << flipsIn(k) << " times, "
-                                                   << (expected ? "changed" : "unchanged");
-            }
-        }
-        return testing::AssertionSuccess();
-    }
-
-    Input inputAt(const harness::Moment& m)
-    {
-        Input special;
-        if (override && override(m, special)) return special;
-        if (m.part == Part::ContinueWait) {
-            return (harness::inside(Part::Deal) ? dealingWait : revealWait)(m.partPolls() + 1);
-        }
-        // Within a frame, the frame whose poll comes next.
-        const auto next = plan.upper_bound(static_cast<int>(m.tableFrames) + 1);
-        return next == plan.begin() ? nowhere : std::prev(next)->second;
-    }
-
-    // The pointer comes onto the continue button at the wait's first poll, presses, lets go.
-    static Input clickThrough(long waitPoll)
-    {
-        return waitPoll == 2 ? pressed(continueButton) : continueButton;
-    }
-    // The same with the settings panel's close button.
-    static Input clickThroughClose(long panelPoll)
-    {
-        return panelPoll == 2 ? pressed(closeButton) : closeButton;
-    }
-
-    void atPoll(const harness::Moment& m)
-    {
-        if (m.part != Part::Table) return;
-        const int frame = static_cast<int>(m.tableFrames);
-        pollsAt[frame] = m.polls;
-        flipsAt[frame] = m.flips - base;
-        if (kept.count(frame - 1)) frames[frame - 1] = harness::capture();
-        if (onFrame && frame > 1) onFrame(frame - 1);
-        if (lastFrame > 0 && frame - 1 == lastFrame) throw harness::Stop{};
-    }
-
-    void atFlip(const harness::Moment& m)
-    {
-        // A screen that should have ended or stopped fails the test at once.
-        if (m.flips - base > flipLimit) throw std::runtime_error("the main table screen runs on");
-        if (afterFlip) afterFlip(m);
-    }
-
-    long base = 0;
-    long flipLimit = 20'000;
-    std::map<int, Input> plan;
-    std::function<Input(long)> dealingWait = clickThrough;  // input by poll of the wait
-    std::function<Input(long)> revealWait = clickThrough;
-    std::function<bool(const harness::Moment&, Input&)> override;
-    std::function<void(int)> onFrame;  // with the state a frame leaves, at the next frame's poll
-    std::function<void(const harness::Moment&)> afterFlip;
-
-    int lastFrame = 0;
-    std::set<int> kept;
-    std::map<int, Picture> frames;  // the picture each kept frame left
-    std::map<int, long> pollsAt;    // polls and flips before each frame's poll
-    std::map<int, long> flipsAt;
 };
 
 constexpr Box menuHighlight(int hot) { return {652, 382 + 34 * hot, 128, 28}; }
@@ -266,11 +127,11 @@ TEST_F(MainTable, TheFirstFrameDealsAndThenDrawsTheControlsBesideTheGrid)
     EXPECT_TRUE(frames[2] == shown);
 
     for (int slot : {0, 4, 15, 19}) {
-        EXPECT_EQ(misses(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]), 0) << slot;
+        EXPECT_EQ(misses(shown, faceOf(slotCard[slot]), cardX[slot], cardY[slot]), 0) << slot;
     }
     // Menu buttons 1 to 3 as cut from the sheet; the reveal button too, but greyed inside.
     for (int i = 1; i < 4; ++i) EXPECT_EQ(misses(shown, pieceOf(atlas::menuButton(i)), 650, 448 + 35 * i), 0) << i;
-    const Picture reveal = region(shown, 650, 448, 136, 35);
+    const Picture reveal = cut(shown, 650, 448, 136, 35);
     EXPECT_TRUE(differOn(reveal, pieceOf(atlas::menuButton(0)),
                          {lockedPatch.x - 650, lockedPatch.y - 448, lockedPatch.w, lockedPatch.h}));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(shown, pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
@@ -278,13 +139,13 @@ TEST_F(MainTable, TheFirstFrameDealsAndThenDrawsTheControlsBesideTheGrid)
 
 TEST_F(MainTable, TheRevealLockLagsOneFrameBehindTheFirstTick)
 {
-    hoverIn(3, revealButton);
-    clickIn(4, revealButton);  // disabled: nothing happens
-    hoverIn(5, rowBox(2));
-    readAt(5, pressed(rowBox(2)));
-    readAt(6, revealButton);  // the tick acts in frame 6; the pointer then rests on the button
-    readAt(8, nowhere);
-    clickIn(11, revealButton);  // the reveal's continue button is clicked through
+    player.hoverIn(3, revealButton);
+    player.clickIn(4, revealButton);  // disabled: nothing happens
+    player.hoverIn(5, rowBox(2));
+    player.readAt(5, pressed(rowBox(2)));
+    player.readAt(6, revealButton);  // the tick acts in frame 6; the pointer then rests on the button
+    player.readAt(8, awayFromControls);
+    player.clickIn(11, revealButton);  // the reveal's continue button is clicked through
 
     std::set<int> keep;
     for (int k = 2; k <= 12; ++k) keep.insert(k);
@@ -292,7 +153,7 @@ TEST_F(MainTable, TheRevealLockLagsOneFrameBehindTheFirstTick)
     for (int k = 3; k <= 10; ++k) EXPECT_EQ(pollsAt[k + 1] - pollsAt[k], 1) << "frame " << k << " polled alone";
     EXPECT_TRUE(flipsOnlyWhenThePictureChanges(3, 10));
 
-    auto reveal = [&](const Picture& p) { return region(p, 650, 448, 136, 35); };
+    auto reveal = [&](const Picture& p) { return cut(p, 650, 448, 136, 35); };
     const Picture plain = pieceOf(atlas::menuButton(0));
     const Box inside{2, 2, 128, 28};
     // Frames 2 to 6 are greyed with no highlight over the disabled button, hovered or clicked.
@@ -304,7 +165,7 @@ TEST_F(MainTable, TheRevealLockLagsOneFrameBehindTheFirstTick)
     // Frame 8: highlighted only; frame 9, with the pointer gone: as cut from the sheet.
     EXPECT_TRUE(differOn(reveal(frames[8]), reveal(frames[9]), inside));
     EXPECT_EQ(misses(frames[9], plain, 650, 448), 0);
-    EXPECT_TRUE(region(frames[6], 606, 338, 28, 28) == region(frames[5], 606, 338, 28, 28))
+    EXPECT_TRUE(cut(frames[6], 606, 338, 28, 28) == cut(frames[5], 606, 338, 28, 28))
         << "frames 5 and 6 show the box hovered, the tick not yet";
     EXPECT_GT(misses(frames[7], pieceOf(atlas::rowBox), 606, 338), 0) << "the tick shows";
 
@@ -328,7 +189,7 @@ TEST_F(MainTable, AThirdTickIsRefusedAndAnUntickMakesRoomAgain)
     };
     const int first = 4, pitch = 2;  // a click every other frame
     const int count = static_cast<int>(std::size(clicks));
-    for (int c = 0; c < count; ++c) clickAndLeave(first + pitch * c, rowBox(clicks[c].row));
+    for (int c = 0; c < count; ++c) player.clickAndLeave(first + pitch * c, rowBox(clicks[c].row));
     std::map<int, std::vector<int>> marksAt;
     onFrame = [&](int frame) { marksAt[frame] = {rowMarks[0], rowMarks[1], rowMarks[2], rowMarks[3]}; };
     std::set<int> keep;
@@ -353,13 +214,13 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
 {
     const int held = 4;  // the frame that sees the click while the button is still down
     constexpr long holdReads = 1000;
-    hoverIn(held - 1, rowBox(1));
-    readAt(held - 1, pressed(rowBox(1)));
-    readAt(held + 1, nowhere);
+    player.hoverIn(held - 1, rowBox(1));
+    player.readAt(held - 1, pressed(rowBox(1)));
+    player.readAt(held + 1, awayFromControls);
     // From the frame's poll on, the button stays down for holdReads mouse reads.
     long releaseAt = 0, heldReads = 0;
     size_t logAtPress = 0, logAtRelease = 0;
-    override = [&](const harness::Moment& m, Input& in) {
+    player.override = [&](const harness::Moment& m, Input& in) {
         const bool inHeldFrame = m.part == Part::Table && (m.tableFrames == held - 1 || m.tableFrames == held);
         if (!inHeldFrame || logAtRelease > 0) return false;
         if (releaseAt == 0) {
@@ -389,7 +250,7 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
         ASSERT_EQ(harness::log()[i].seconds, 0.001) << i;
     }
     for (int k = held; k <= held + 3; ++k) EXPECT_EQ(markAt[k], 1) << "frame " << k;
-    auto box = [&](int frame) { return region(frames[frame], 606, 214, 28, 28); };
+    auto box = [&](int frame) { return cut(frames[frame], 606, 214, 28, 28); };
     EXPECT_TRUE(box(held) == box(held - 1)) << "hovered, no tick, in the frame of the press";
     EXPECT_FALSE(box(held + 1) == box(held)) << "the tick shows after the release";
     EXPECT_GT(misses(frames[held + 2], pieceOf(atlas::rowBox), 606, 214), 0) << "ticked, no longer hovered";
@@ -397,10 +258,10 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
 
 TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
 {
-    clickIn(4, rowBox(1));
-    clickIn(6, rowBox(2));
-    clickIn(9, newDealButton);
-    readAt(9, nowhere);
+    player.clickIn(4, rowBox(1));
+    player.clickIn(6, rowBox(2));
+    player.clickIn(9, newDealButton);
+    player.readAt(9, awayFromControls);
     Picture sweepFirst;
     afterFlip = [&](const harness::Moment& m) {
         if (m.part == Part::Sweep && sweepFirst.width == 0) sweepFirst = harness::capture();
@@ -433,7 +294,7 @@ TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
         EXPECT_GT(misses(frames[k], box, 606, 338), 0);
         EXPECT_EQ(misses(frames[k], box, 606, 462), 0);
         EXPECT_EQ(misses(frames[k], pieceOf(atlas::menuButton(0)), 650, 448), 0) << "not greyed";
-        EXPECT_EQ(misses(frames[k], harness::capture(cardFaces[slotCard[19]]), 520, 435), 0);
+        EXPECT_EQ(misses(frames[k], faceOf(slotCard[19]), 520, 435), 0);
     }
 }
 
@@ -459,11 +320,11 @@ TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButt
     };
     std::set<int> keep{3, 16};
     for (const Hover& h : hovers) {
-        hoverIn(h.frame, h.where);
+        player.hoverIn(h.frame, h.where);
         keep.insert(h.frame);
     }
-    clickIn(14, rowBox(0));
-    readAt(15, nowhere);
+    player.clickIn(14, rowBox(0));
+    player.readAt(15, awayFromControls);
     ASSERT_TRUE(runThrough(18, keep));
     ASSERT_EQ(rowMarks[0], 1);
     for (const Hover& h : hovers) {
@@ -491,11 +352,11 @@ TEST_F(MainTable, AThousandFramesOfHoveringOverAControlFlipOnceAndLeaveThatPictu
     };
     std::set<int> keep;
     for (const Phase& p : phases) {
-        hoverIn(p.first, p.where);
+        player.hoverIn(p.first, p.where);
         keep.insert(p.first);
         keep.insert(p.first + length - 1);
     }
-    clickIn(4 + 2 * length, rowBox(0));  // frame 5 + 2 length still shows the grey
+    player.clickIn(4 + 2 * length, rowBox(0));  // frame 5 + 2 length still shows the grey
     const int last = phases[3].first + length - 1;
     ASSERT_TRUE(runThrough(last, keep));
     ASSERT_EQ(rowMarks[0], 1);
@@ -511,20 +372,22 @@ TEST_F(MainTable, AThousandFramesOfHoveringOverAControlFlipOnceAndLeaveThatPictu
         << "the exit highlight shows";
 }
 
-// The press that ends the dealing wait lies over the settings button. Held on, it opens nothing;
-// let go and pressed again, it does.
+// The press that ends the dealing wait lies over the settings button. Held on through the rest of
+// the deal, it opens nothing; let go and pressed again, it does.
 TEST_F(MainTable, APressHeldOverFromTheDealingWaitActsOnNothingUntilLetGo)
 {
-    dealingWait = [](long waitPoll) { return waitPoll == 1 ? continueButton : pressed(continueButton); };
-    readAt(2, pressed(settingsButton));
-    readAt(5, settingsButton);
-    clickIn(7, settingsButton);
+    player.dealingWait = [](long waitPoll) {
+        const Input button = over(HOT_DEAL_OK);
+        return waitPoll == 1 ? button : pressed(button);
+    };
+    player.readAt(1, pressed(settingsButton));  // the reads after the wait, in the deal's frame
+    player.readAt(5, settingsButton);
+    player.clickIn(7, settingsButton);
     long openedInFrame = 0;
-    override = [&](const harness::Moment& m, Input& in) {
-        if (m.part != Part::Settings) return false;
-        if (openedInFrame == 0) openedInFrame = m.tableFrames;
-        in = clickThroughClose(m.partPolls() + 1);
-        return true;
+    const harness::WaitScript close = harness::clickThrough(HOT_SETTINGS_OK);
+    player.settingsPanel = [&](long poll) {
+        if (openedInFrame == 0) openedInFrame = harness::moment().tableFrames;
+        return close(poll);
     };
     const std::set<int> keep{1, 2, 3, 4, 5, 6};
     ASSERT_TRUE(runThrough(8, keep));
@@ -553,10 +416,8 @@ void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 class MainTableWayOut : public MainTable, public testing::WithParamInterface<WayOut> {
 public:
     using MainTable::afterFlip;
-    using MainTable::clickIn;
-    using MainTable::dealingWait;
     using MainTable::onFrame;
-    using MainTable::readAt;
+    using MainTable::player;
 };
 
 }  // namespace
@@ -591,7 +452,7 @@ void escapeLeftByTheTitle(MainTableWayOut&)
 }
 void escapeInTheDealingWait(MainTableWayOut& run)
 {
-    run.dealingWait = [](long) { return escapeKey; };
+    run.player.dealingWait = [](long) { return escapeKey; };
 }
 void escapeWhileDealing(MainTableWayOut& run)
 {
@@ -599,14 +460,14 @@ void escapeWhileDealing(MainTableWayOut& run)
         if (m.flips == 5) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
     };
 }
-void escapeInAnIdleFrame(MainTableWayOut& run) { run.readAt(3, escapeKey); }
+void escapeInAnIdleFrame(MainTableWayOut& run) { run.player.readAt(3, escapeKey); }
 void closeBoxInAnIdleFrame(MainTableWayOut& run)
 {
     run.onFrame = [](int frame) {
         if (frame == 2) harness::clickCloseBox();  // at frame 3's poll, which takes it
     };
 }
-void clickOnExit(MainTableWayOut& run) { run.clickIn(4, exitButton); }
+void clickOnExit(MainTableWayOut& run) { run.player.clickIn(4, exitButton); }
 
 // What the game did last before the fade: an operation's rest, or the poll of a frame that ends
 // without drawing or flipping.

@@ -11,7 +11,6 @@
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"
-#include "harness/player.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
@@ -23,59 +22,26 @@ using harness::pressed;
 
 namespace {
 
-// A complete pattern: pair p's two slots lie on its own combination of rows.
-//   pairs 0-3: rows {1,1} {2,2} {3,3} {4,4}; 4: {1,2}; 5: {1,3}; 6: {1,4}; 7: {2,3}; 8: {2,4}; 9: {3,4}
-constexpr int pattern[20] = {
-    4, 0, 5, 0, 6,  //
-    1, 4, 7, 8, 1,  //
-    9, 2, 5, 2, 7,  //
-    3, 6, 8, 9, 3,
-};
-
 constexpr int openingFlips = 33;  // banner 3, the dimmed grid, the first card, the second card
-constexpr Input okButton{700, 530, 0, false};
+const Input okButton = harness::over(HOT_REVEAL_OK);
 
 Input at(int x, int y, int buttons = 0) { return {x, y, buttons, false}; }
 Input escape() { return {0, 0, 0, true}; }
 
-class RevealScreen : public testing::Test {
+// The grid of harness::gridPattern on the table, as the reveal button is pressed.
+class RevealScreen : public harness::GameTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
-        for (int i = 0; i < 20; ++i) drawnCards[i] = (11 * i + 3) % 52;
-        int next[10] = {};
-        for (int s = 0; s < 20; ++s) {
-            slotPair[s] = pattern[s];
-            slotCard[s] = drawnCards[2 * pattern[s] + next[pattern[s]]++];
-            cardX[s] = 160 + 90 * (s % 5);
-            cardY[s] = 60 + 125 * (s / 5);
-        }
-        al_set_target_bitmap(canvas);
-        drawBitmap(background, 0, 0);
-        for (int s = 0; s < 20; ++s) {
-            drawBitmap(cardFaces[slotCard[s]], static_cast<float>(cardX[s]), static_cast<float>(cardY[s]));
-        }
+        GameTest::SetUp();
         resetTable();
     }
 
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
-    // The main table as the reveal button is pressed: the grid, the menu and the row boxes; the
-    // buttons up and Escape not seen.
+    // The table afresh, the buttons up and Escape not seen.
     void resetTable()
     {
         escapePressed = false;
-        targetBackBuffer();
-        drawBitmap(canvas, 0, 0);
-        for (int i = 0; i < 4; ++i) {
-            drawPieceScaled(atlas::menuButton(i), 650, 448.0f + 35 * i, 136, 35);
-            drawPieceScaled(atlas::rowBox, 606, 90.0f + 124 * i, 28, 28);
-        }
+        harness::layGrid();
         table = harness::capture();
         harness::hold({});
         pollInput();
@@ -101,9 +67,9 @@ protected:
     }
 
     // The card in a slot shows at full brightness wherever the card picture is opaque.
-    bool bright(const Picture& shown, int slot) const
+    static bool bright(const Picture& shown, int slot)
     {
-        return harness::shownBright(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]);
+        return harness::misses(shown, harness::faceOf(slotCard[slot]), cardX[slot], cardY[slot]) == 0;
     }
 
     Picture table;
@@ -278,8 +244,12 @@ TEST_F(RevealScreen, ContinueButtonHighlightsAndClosesOnlyWithinItsHitAreaAndOnl
                 EXPECT_EQ(polls, closes ? 3 : 7);
                 // The first frame still sees the pointer as it was before the screen opened.
                 ASSERT_EQ(waitFrames.size(), c.inside ? 2u : 1u);
-                if (c.inside) EXPECT_FALSE(waitFrames[0] == waitFrames[1]) << "highlight";
-                if (closes) EXPECT_EQ(hotItem, HOT_REVEAL_OK);
+                if (c.inside) {
+                    EXPECT_FALSE(waitFrames[0] == waitFrames[1]) << "highlight";
+                }
+                if (closes) {
+                    EXPECT_EQ(hotItem, HOT_REVEAL_OK);
+                }
                 for (int mark : rowMarks) EXPECT_EQ(mark, 0);
             }
         }

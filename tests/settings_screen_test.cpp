@@ -24,35 +24,21 @@ using harness::Pixel;
 
 namespace {
 
-constexpr Input closeButton{380, 365, 0, false};
+const Input closeButton = harness::over(HOT_SETTINGS_OK);
 constexpr Pixel white{255, 255, 255, 255};
 
 Input at(int x, int y, int buttons = 0) { return {x, y, buttons, false}; }
 Input escape() { return {0, 0, 0, true}; }
 
-// A table like the one the panel opens over: the grid cards on canvas, the menu on the window.
-class SettingsPanel : public testing::Test {
+// The table the panel opens over: the grid on canvas, the caption and the controls on the window.
+class SettingsPanel : public harness::GameTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
-        al_set_target_bitmap(canvas);
-        drawBitmap(background, 0, 0);
-        for (int s = 0; s < 20; ++s) drawBitmap(cardFaces[(7 * s) % 52], 160.0f + 90 * (s % 5), 60.0f + 125 * (s / 5));
-        targetBackBuffer();
-        drawBitmap(canvas, 0, 0);
-        for (int i = 0; i < atlas::menuButtonCount; ++i) {
-            drawPieceScaled(atlas::menuButton(i), 650, 448.0f + 35 * i, 136, 35);
-        }
+        GameTest::SetUp();
+        harness::layGrid();
         table = harness::capture();
         harness::clearLog();
-    }
-
-    // Hooks below capture locals of the test; none may outlive it.
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
     }
 
     // Buttons up and Escape not seen, as when the table opens the panel.
@@ -200,17 +186,13 @@ TEST_F(SettingsPanel, ClosingPutsTheTableBackFromCanvasAndLeavesTheMenuCovered)
     const Picture backgroundPicture = harness::capture(background);
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Escape" : "close button");
-        targetBackBuffer();
-        drawBitmap(canvas, 0, 0);
-        for (int i = 0; i < atlas::menuButtonCount; ++i) {
-            drawPieceScaled(atlas::menuButton(i), 650, 448.0f + 35 * i, 136, 35);
-        }
+        harness::layGrid();
         if (byEscape) {
             run({{1, at(380, 300)}, {5, escape()}});
             EXPECT_EQ(polls, 5);
             EXPECT_TRUE(escapeDown()) << "Escape stays down for the table to end the game";
         } else {
-            run({{1, closeButton}, {2, at(380, 365, 1)}});
+            run({{1, closeButton}, {2, harness::pressed(closeButton)}});
             EXPECT_EQ(polls, 3);
         }
         const Picture after = harness::capture();
@@ -322,8 +304,7 @@ TEST_F(SettingsPanel, AThousandPollsOfHoveringFlipNothingAfterTheHighlight)
 {
     for (const Input& pointer : {closeButton, at(480, 260), at(410, 320)}) {
         SCOPED_TRACE(testing::Message() << pointer.x << "," << pointer.y);
-        targetBackBuffer();
-        drawBitmap(canvas, 0, 0);
+        harness::layGrid();
         const bool overClose = pointer.x == closeButton.x;
         std::vector<Picture> flipped;
         Picture last;

@@ -66,11 +66,13 @@ std::vector<Beat> expectedBeats(int fadeInSteps, int polls, bool fadeOut)
     return out;
 }
 
+class TitleScreen : public harness::GameTest {};
+
 long pollCount() { return static_cast<long>(harness::recordsOf(Event::Poll).size()); }
 
 }  // namespace
 
-TEST(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
+TEST_F(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
 {
     struct Case {
         const char* what;
@@ -91,7 +93,6 @@ TEST(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
         {"Escape from poll 7", {{7, {0, 0, 0, true}}}, 7, false},
         {"Escape at poll 7 only", {{7, {0, 0, 0, true}}, {8, {}}}, 7, false},
     };
-    harness::startGame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Start from released buttons and no Escape, as after start-up.
@@ -110,9 +111,8 @@ TEST(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
 
 // Escape pressed on the window during the fade-in is taken at the next flip: that step is the
 // last, and neither the wait nor the fade-out follow.
-TEST(TitleScreen, EscapeDuringTheFadeInEndsItAtTheNextStepAndSkipsTheWaitAndTheFadeOut)
+TEST_F(TitleScreen, EscapeDuringTheFadeInEndsItAtTheNextStepAndSkipsTheWaitAndTheFadeOut)
 {
-    harness::startGame();
     struct Case {
         int sentAtFlip, fadeInSteps, polls;
     };
@@ -133,9 +133,8 @@ TEST(TitleScreen, EscapeDuringTheFadeInEndsItAtTheNextStepAndSkipsTheWaitAndTheF
     harness::onFlip({});
 }
 
-TEST(TitleScreen, FanShowsSevenTintedFacesOfTheFirst24CardsOneRandPerCard)
+TEST_F(TitleScreen, FanShowsSevenTintedFacesOfTheFirst24CardsOneRandPerCard)
 {
-    harness::startGame();
     harness::hold({0, 0, 0, true});
     // The felt alone under the fan, to build the expected picture from.
     ALLEGRO_BITMAP* reference = al_create_bitmap(windowWidth, windowHeight);
@@ -168,9 +167,8 @@ TEST(TitleScreen, FanShowsSevenTintedFacesOfTheFirst24CardsOneRandPerCard)
     al_destroy_bitmap(reference);
 }
 
-TEST(TitleScreen, CanvasHoldsFeltLogoAndTheShadowedHeadingAndCredits)
+TEST_F(TitleScreen, CanvasHoldsFeltLogoAndTheShadowedHeadingAndCredits)
 {
-    harness::startGame();
     harness::hold({0, 0, 0, true});
     showTitleScreen();
     const Picture title = harness::capture(canvas);
@@ -216,9 +214,8 @@ TEST(TitleScreen, CanvasHoldsFeltLogoAndTheShadowedHeadingAndCredits)
     }
 }
 
-TEST(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
+TEST_F(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
 {
-    harness::startGame();
     harness::hold({400, 300, 1, false});  // a click ends the wait; Escape would skip the fade-out
     const Picture before = harness::capture();
     std::vector<Picture> shown;

@@ -239,12 +239,13 @@ void flipDisplay()
         al_set_target_bitmap(target);
     } else {
         al_flip_display();
-        repaintPending = false;  // no window shows the picture, so none lacks it
     }
     changedSinceFlip = {};
 }
 
-bool windowNeedsRepaint() { return repaintPending || wholeFrames; }
+// Without the picture shown in the window, the window lacks nothing: whatever the window system
+// asks for, only a change of the picture is drawn.
+bool windowNeedsRepaint() { return (repaintPending && copyToWindow) || wholeFrames; }
 
 // The due time runs on from rest to rest. Under the tests' virtual clock the lateness is always
 // zero, so every rest is exactly the one asked for.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 #include "app/app.h"
@@ -13,6 +14,7 @@
 #include "core/platform.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
+#include "input/input.h"
 
 extern "C" {
 void __real_al_flip_display(void);
@@ -92,6 +94,33 @@ Input readInput()
 
 }  // namespace
 
+// The table's controls as the main table draws them: menu button i at (650, 448 + 35 i), row
+// box i at (606, 90 + 124 i).
+constexpr float menuX = 650, menuTop = 448, menuPitch = 35;
+constexpr float rowBoxX = 606, rowBoxTop = 90, rowPitch = 124;
+constexpr float gridLeft = 160, gridTop = 60, gridColumnPitch = 90, gridRowPitch = 125;
+constexpr float captionX = 40, captionY = 20;
+
+Input over(int hotId)
+{
+    for (const HotRect& rect : hotRects) {
+        if (rect.id == hotId) return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, 0, false};
+    }
+    throw std::logic_error("no control has hot id " + std::to_string(hotId));
+}
+
+Input pressed(Input in)
+{
+    in.buttons = 1;
+    return in;
+}
+
+Input withEscape(Input in)
+{
+    in.escape = true;
+    return in;
+}
+
 std::string describe(const Pixel& p)
 {
     char text[64];
@@ -114,6 +143,12 @@ int Picture::differences(const Picture& o, int x, int y, int w, int h) const
 }
 
 void script(Script s) { inputScript = std::move(s); }
+void resetScripting()
+{
+    hold({});
+    flipHook = nullptr;
+    pollHook = nullptr;
+}
 void hold(const Input& in)
 {
     inputScript = [in](const Moment&) { return in; };
@@ -224,6 +259,73 @@ Picture capture(ALLEGRO_BITMAP* bitmap)
     if (bitmap == nullptr) bitmap = backBuffer;
     return captureRegion(bitmap, 0, 0, al_get_bitmap_width(bitmap), al_get_bitmap_height(bitmap));
 }
+
+Picture pieceOf(const SheetPiece& piece) { return captureRegion(sheet, piece.x, piece.y, piece.w, piece.h); }
+Picture faceOf(int card) { return capture(cardFaces[card]); }
+
+Picture cut(const Picture& picture, int x, int y, int w, int h)
+{
+    Picture out;
+    out.width = w;
+    out.height = h;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) out.pixels.push_back(picture.at(i, j));
+    }
+    return out;
+}
+
+int misses(const Picture& shown, const Picture& picture, int x, int y, int stride)
+{
+    int count = 0;
+    for (int j = 0; j < picture.height; j += stride) {
+        for (int i = 0; i < picture.width; i += stride) {
+            const int sx = x + i, sy = y + j;
+            if (sx < 0 || sy < 0 || sx >= shown.width || sy >= shown.height) continue;
+            if (picture.at(i, j).a == 255 && shown.at(sx, sy) != picture.at(i, j)) ++count;
+        }
+    }
+    return count;
+}
+
+const int gridPattern[slotCount] = {
+    4, 0, 5, 0, 6,  //
+    1, 4, 7, 8, 1,  //
+    9, 2, 5, 2, 7,  //
+    3, 6, 8, 9, 3,
+};
+
+void layGrid()
+{
+    for (int k = 0; k < dealtCardCount; ++k) drawnCards[k] = (11 * k + 3) % cardCount;
+    int laid[pairCount] = {};
+    for (int s = 0; s < slotCount; ++s) {
+        const int p = gridPattern[s];
+        slotPair[s] = p;
+        slotCard[s] = drawnCards[2 * p + laid[p]++];
+        cardX[s] = static_cast<int>(gridLeft + gridColumnPitch * static_cast<float>(s % gridColumns));
+        cardY[s] = static_cast<int>(gridTop + gridRowPitch * static_cast<float>(s / gridColumns));
+    }
+    al_set_target_bitmap(canvas);
+    drawBitmap(background, 0, 0);
+    for (int s = 0; s < slotCount; ++s) {
+        drawBitmap(cardFaces[slotCard[s]], static_cast<float>(cardX[s]), static_cast<float>(cardY[s]));
+    }
+    targetBackBuffer();
+    drawBitmap(canvas, 0, 0);
+    drawPiece(atlas::banner(atlas::bannerGridY), captionX, captionY);
+    for (int i = 0; i < atlas::menuButtonCount; ++i) {
+        drawPiece(atlas::menuButton(i), menuX, menuTop + menuPitch * static_cast<float>(i));
+        drawPiece(atlas::rowBox, rowBoxX, rowBoxTop + rowPitch * static_cast<float>(i));
+    }
+}
+
+void GameTest::SetUp()
+{
+    beforeStart();
+    startGame();
+}
+
+void GameTest::TearDown() { resetScripting(); }
 
 }  // namespace harness
 
