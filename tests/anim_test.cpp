@@ -279,7 +279,8 @@ TEST_F(TableAnimation, TheDealingWaitEndsOnAPrimaryClickWithinTheContinueButtonO
         harness::onFlip([&](const harness::Moment& m) { waitFlips += m.part == harness::Part::ContinueWait ? 1 : 0; });
         dealPairs();
         harness::onFlip({});
-        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), static_cast<size_t>(c.endsAtPoll > 0 ? c.endsAtPoll : escapeAtPoll));
+        const long polls = c.endsAtPoll > 0 ? c.endsAtPoll : escapeAtPoll;
+        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), static_cast<size_t>(polls));
         EXPECT_EQ(waitFlips, c.highlighted ? 2 : 1) << "one flip for the button, one for its highlight";
         // An ending click leaves its frame unflipped, the highlight as the last flip showed it.
         const Picture shown = harness::captureRegion(nullptr, 650, 515, 134, 36);
