@@ -276,7 +276,7 @@ TEST_F(TableAnimation, TheDealingWaitEndsOnAPrimaryClickWithinTheContinueButtonO
         steps.push_back({escapeAtPoll, escape});
         harness::script(harness::byPoll(steps));
         long waitFlips = 0;
-        harness::onFlip([&](const harness::Moment& m) { waitFlips += m.part == harness::Part::ContinueWait ? 1 : 0; });
+        harness::onFlip([&](const harness::Moment& m) { waitFlips += m.phase == harness::Phase::ContinueWait ? 1 : 0; });
         dealPairs();
         harness::onFlip({});
         const long polls = c.endsAtPoll > 0 ? c.endsAtPoll : escapeAtPoll;
@@ -339,7 +339,7 @@ TEST_F(TableAnimation, AThousandPollsOfHoveringOverTheContinueButtonFlipOnceAndL
     Picture first;
     long waitFlips = 0;
     harness::onFlip([&](const harness::Moment& m) {
-        if (m.part != harness::Part::ContinueWait) return;
+        if (m.phase != harness::Phase::ContinueWait) return;
         if (++waitFlips == 1) first = harness::capture();
     });
     dealPairs();

@@ -28,7 +28,7 @@ using harness::faceOf;
 using harness::Input;
 using harness::misses;
 using harness::over;
-using harness::Part;
+using harness::Phase;
 using harness::Picture;
 using harness::pieceOf;
 using harness::pressed;
@@ -46,7 +46,7 @@ const Input newDealButton = over(HOT_MENU_NEW_DEAL);
 const Input settingsButton = over(HOT_MENU_SETTINGS);
 const Input exitButton = over(HOT_MENU_EXIT);
 Input rowBox(int row) { return over(HOT_ROW_1 + row); }  // row 0 = top grid row
-constexpr Input escapeKey{100, 30, 0, true};
+const Input escapeKey = harness::withEscape(awayFromControls);
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
@@ -221,7 +221,7 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
     long releaseAt = 0, heldReads = 0;
     size_t logAtPress = 0, logAtRelease = 0;
     player.override = [&](const harness::Moment& m, Input& in) {
-        const bool inHeldFrame = m.part == Part::Table && (m.tableFrames == held - 1 || m.tableFrames == held);
+        const bool inHeldFrame = m.phase == Phase::Table && (m.tableFrames == held - 1 || m.tableFrames == held);
         if (!inHeldFrame || logAtRelease > 0) return false;
         if (releaseAt == 0) {
             releaseAt = m.mouseReads + holdReads;
@@ -264,7 +264,7 @@ TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
     player.readAt(9, awayFromControls);
     Picture sweepFirst;
     afterFlip = [&](const harness::Moment& m) {
-        if (m.part == Part::Sweep && sweepFirst.width == 0) sweepFirst = harness::capture();
+        if (m.phase == Phase::Sweep && sweepFirst.width == 0) sweepFirst = harness::capture();
     };
     ASSERT_TRUE(runThrough(11, {8, 10, 11}));
     EXPECT_EQ(flipsIn(9), 20 + 1) << "the sweep, then the frame's own flip";
@@ -337,38 +337,38 @@ TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButt
 TEST_F(MainTable, AThousandFramesOfHoveringOverAControlFlipOnceAndLeaveThatPicture)
 {
     constexpr int length = 1000;
-    struct Phase {
+    struct Stay {
         const char* control;
         int first;
         Input where;
     };
     // The disabled reveal button under its grey patch, the exit button whose highlight lies on
     // the settings button's last row, a ticked row box, the enabled reveal button.
-    const Phase phases[] = {
+    const Stay stays[] = {
         {"reveal, disabled", 3, revealButton},
         {"exit", 3 + length, exitButton},
         {"row box 1, ticked", 6 + 2 * length, rowBox(0)},
         {"reveal, enabled", 6 + 3 * length, revealButton},
     };
     std::set<int> keep;
-    for (const Phase& p : phases) {
+    for (const Stay& p : stays) {
         player.hoverIn(p.first, p.where);
         keep.insert(p.first);
         keep.insert(p.first + length - 1);
     }
     player.clickIn(4 + 2 * length, rowBox(0));  // frame 5 + 2 length still shows the grey
-    const int last = phases[3].first + length - 1;
+    const int last = stays[3].first + length - 1;
     ASSERT_TRUE(runThrough(last, keep));
     ASSERT_EQ(rowMarks[0], 1);
-    for (const Phase& p : phases) {
+    for (const Stay& p : stays) {
         const Picture& one = frames[p.first];
         const Picture& many = frames[p.first + length - 1];
         EXPECT_TRUE(one == many) << p.control << ": " << one.differences(many, 0, 0, 800, 600) << " pixels differ";
         EXPECT_EQ(flipsAt[p.first + length] - flipsAt[p.first + 1], 0) << p.control;
     }
-    EXPECT_EQ(flipsIn(phases[0].first), 0) << "the disabled button shows no highlight";
-    EXPECT_EQ(flipsIn(phases[1].first), 1);
-    EXPECT_TRUE(differOn(frames[phases[1].first], frames[phases[0].first], menuHighlight(HOT_MENU_EXIT)))
+    EXPECT_EQ(flipsIn(stays[0].first), 0) << "the disabled button shows no highlight";
+    EXPECT_EQ(flipsIn(stays[1].first), 1);
+    EXPECT_TRUE(differOn(frames[stays[1].first], frames[stays[0].first], menuHighlight(HOT_MENU_EXIT)))
         << "the exit highlight shows";
 }
 

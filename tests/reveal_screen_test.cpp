@@ -233,7 +233,7 @@ TEST_F(RevealScreen, ContinueButtonHighlightsAndClosesOnlyWithinItsHitAreaAndOnl
                 tick({3});
                 std::vector<Picture> waitFrames;
                 harness::onFlip([&](const harness::Moment& m) {
-                    if (m.part == harness::Part::ContinueWait) {
+                    if (m.phase == harness::Phase::ContinueWait) {
                         waitFrames.push_back(harness::captureRegion(nullptr, 650, 515, 134, 35));
                     }
                 });
@@ -335,7 +335,7 @@ TEST_F(RevealScreen, AThousandPollsOfHoveringOverTheButtonFlipOnceForTheHighligh
     escapeThere.escape = true;
     std::vector<Picture> waitFrames;
     harness::onFlip([&](const harness::Moment& m) {
-        if (m.part == harness::Part::ContinueWait) waitFrames.push_back(harness::capture());
+        if (m.phase == harness::Phase::ContinueWait) waitFrames.push_back(harness::capture());
     });
     run({{1, okButton}, {1003, escapeThere}});
     harness::onFlip({});

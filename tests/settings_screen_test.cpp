@@ -310,7 +310,7 @@ TEST_F(SettingsPanel, AThousandPollsOfHoveringFlipNothingAfterTheHighlight)
         Picture last;
         harness::onFlip([&](const harness::Moment&) { flipped.push_back(harness::capture()); });
         harness::onPoll([&](const harness::Moment& m) {
-            if (m.partPolls() == 1003) last = harness::capture();  // before the frame that sees Escape draws
+            if (m.phasePolls() == 1003) last = harness::capture();  // before the frame that sees Escape draws
         });
         Input escapeThere = pointer;
         escapeThere.escape = true;

@@ -451,9 +451,9 @@ bool dealingWaitOver(const Image&, const Image& now) { return !dealingWait(now);
 bool panelClosed(const Image&, const Image& now) { return !settingsOpen(now); }
 bool revealOver(const Image&, const Image& now) { return !revealWait(now); }
 
-// Escape ends the screen it comes in and everything after it: the title does not fade out, the
-// deal sequence neither gathers nor lays out the grid, the reveal neither undims nor shows its
-// caption again; the closing fade follows at once.
+// Each way out ends the screen it comes in and whatever would follow it: from then on the window
+// shows nothing but the picture it had, darkening (no gathering, no grid, no undimmed grid or
+// caption after a reveal), until the process ends.
 const WayOut waysOut[] = {
     {"EscapeOnTheTitle", [](EndToEnd& t) { return static_cast<Leaving&>(t).titleAtRest(); }, escapeUntil(darker)},
     {"EscapeInTheDealingWait", [](EndToEnd& t) { return static_cast<Leaving&>(t).dealingWaitShown(); },

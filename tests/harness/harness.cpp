@@ -42,25 +42,25 @@ bool flipsToDisplay = false;
 int reserveCalls = 0;
 
 // The parts running, outermost first, each with the poll count when it began.
-std::vector<std::pair<Part, long>> running;
+std::vector<std::pair<Phase, long>> running;
 
-void enter(Part part)
+void enter(Phase phase)
 {
-    running.emplace_back(part, current.polls);
-    current.part = part;
-    current.partStart = current.polls;
+    running.emplace_back(phase, current.polls);
+    current.phase = phase;
+    current.phaseStart = current.polls;
 }
 
 void leave()
 {
     running.pop_back();
-    current.part = running.empty() ? Part::Outside : running.back().first;
-    current.partStart = running.empty() ? 0 : running.back().second;
+    current.phase = running.empty() ? Phase::Outside : running.back().first;
+    current.phaseStart = running.empty() ? 0 : running.back().second;
 }
 
-// Marks a part as running while it lives; a Stop thrown through the part ends it too.
+// Marks a phase as running while it lives; a Stop thrown through it ends it too.
 struct Within {
-    explicit Within(Part part) { enter(part); }
+    explicit Within(Phase phase) { enter(phase); }
     ~Within() { leave(); }
     Within(const Within&) = delete;
     Within& operator=(const Within&) = delete;
@@ -170,10 +170,10 @@ void onFlip(std::function<void(const Moment&)> hook) { flipHook = std::move(hook
 void onPoll(std::function<void(const Moment&)> hook) { pollHook = std::move(hook); }
 
 const Moment& moment() { return current; }
-bool inside(Part part)
+bool inside(Phase phase)
 {
     for (const auto& [p, start] : running) {
-        if (p == part) return true;
+        if (p == phase) return true;
     }
     return false;
 }
@@ -370,7 +370,7 @@ void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state)
     // The poll reads the mouse just before: the keyboard follows the same scripted input.
     readsSincePoll = 0;
     ++current.polls;
-    if (current.part == Part::Table) ++current.tableFrames;
+    if (current.phase == Phase::Table) ++current.tableFrames;
     events.push_back({Event::Poll, current.now});
     *state = ALLEGRO_KEYBOARD_STATE{};
     state->display = display;
@@ -427,57 +427,57 @@ void __real__Z18fadeOutAndShutDownv();
 
 void __wrap__Z15showTitleScreenv()
 {
-    const Within within(Part::Title);
+    const Within within(Phase::Title);
     __real__Z15showTitleScreenv();
 }
 void __wrap__Z18runMainTableScreenv()
 {
-    const Within within(Part::Table);
+    const Within within(Phase::Table);
     __real__Z18runMainTableScreenv();
 }
 void __wrap__Z9dealPairsv()
 {
-    const Within within(Part::Deal);
+    const Within within(Phase::Deal);
     __real__Z9dealPairsv();
 }
 void __wrap__Z21waitForContinueButtonRK10SheetPiecei(const SheetPiece& button, int hotId)
 {
-    const Within within(Part::ContinueWait);
+    const Within within(Phase::ContinueWait);
     __real__Z21waitForContinueButtonRK10SheetPiecei(button, hotId);
 }
 void __wrap__Z16gatherDealtCardsv()
 {
-    const Within within(Part::Gather);
+    const Within within(Phase::Gather);
     __real__Z16gatherDealtCardsv();
 }
 void __wrap__Z10returnDeckv()
 {
-    const Within within(Part::Return);
+    const Within within(Phase::Return);
     __real__Z10returnDeckv();
 }
 void __wrap__Z10layOutGridv()
 {
-    const Within within(Part::Grid);
+    const Within within(Phase::Grid);
     __real__Z10layOutGridv();
 }
 void __wrap__Z9sweepGridv()
 {
-    const Within within(Part::Sweep);
+    const Within within(Phase::Sweep);
     __real__Z9sweepGridv();
 }
 void __wrap__Z10revealPairv()
 {
-    const Within within(Part::Reveal);
+    const Within within(Phase::Reveal);
     __real__Z10revealPairv();
 }
 void __wrap__Z17runSettingsScreenv()
 {
-    const Within within(Part::Settings);
+    const Within within(Phase::Settings);
     __real__Z17runSettingsScreenv();
 }
 void __wrap__Z18fadeOutAndShutDownv()
 {
-    const Within within(Part::Shutdown);
+    const Within within(Phase::Shutdown);
     __real__Z18fadeOutAndShutDownv();
 }
 

@@ -36,7 +36,7 @@ Input withEscape(Input in);
 
 // The screens and operations the harness follows: each is wrapped at link time (see
 // tests/CMakeLists.txt), so that a poll is known to be the main table's own or an operation's.
-enum class Part { Outside, Title, Table, Deal, ContinueWait, Gather, Return, Grid, Sweep, Reveal, Settings, Shutdown };
+enum class Phase { Outside, Title, Table, Deal, ContinueWait, Gather, Return, Grid, Sweep, Reveal, Settings, Shutdown };
 
 // How far the game has got: counts so far and the virtual time.
 struct Moment {
@@ -44,10 +44,10 @@ struct Moment {
     long polls = 0;       // every al_get_keyboard_state, i.e. every pollInput
     long flips = 0;
     double now = 0.0;
-    Part part = Part::Outside;  // the innermost screen or operation running
-    long partStart = 0;         // polls before it began
-    long tableFrames = 0;       // polls the main table made itself: one per frame it began
-    long partPolls() const { return polls - partStart; }
+    Phase phase = Phase::Outside;  // the innermost screen or operation running
+    long phaseStart = 0;           // polls before it began
+    long tableFrames = 0;          // polls the main table made itself: one per frame it began
+    long phasePolls() const { return polls - phaseStart; }
 };
 
 enum class Event { Rest, Flip, Poll, Sample };
@@ -117,8 +117,8 @@ bool runUntilStopped(F&& f)
 
 // ---- What happened ----
 const Moment& moment();
-// Whether the part is running, innermost or around the innermost one.
-bool inside(Part part);
+// Whether the phase is running, innermost or around the innermost one.
+bool inside(Phase phase);
 const std::vector<Record>& log();
 std::vector<Record> recordsOf(Event kind);
 void clearLog();  // forgets the log; counters and clock keep running

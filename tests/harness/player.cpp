@@ -147,9 +147,9 @@ Input Player::next(const Moment& m)
 {
     Input special;
     if (override && override(m, special)) return special;
-    if (m.part == Part::ContinueWait) return (inside(Part::Deal) ? dealingWait : revealWait)(m.partPolls() + 1);
-    if (m.part == Part::Settings) return settingsPanel(m.partPolls() + 1);
-    if (m.part != Part::Table) return plannedFor(static_cast<int>(m.tableFrames));
+    if (m.phase == Phase::ContinueWait) return (inside(Phase::Deal) ? dealingWait : revealWait)(m.phasePolls() + 1);
+    if (m.phase == Phase::Settings) return settingsPanel(m.phasePolls() + 1);
+    if (m.phase != Phase::Table) return plannedFor(static_cast<int>(m.tableFrames));
     const int frame = static_cast<int>(m.tableFrames) + 1;
     runActionsUpTo(frame);
     return plannedFor(frame);
@@ -192,7 +192,7 @@ testing::AssertionResult TableTest::flipsOnlyWhenThePictureChanges(int first, in
 
 void TableTest::atPoll(const Moment& m)
 {
-    if (m.part != Part::Table) return;
+    if (m.phase != Phase::Table) return;
     const int frame = static_cast<int>(m.tableFrames);
     if (lastFrame > 0) {
         pollsAt[frame] = m.polls;
