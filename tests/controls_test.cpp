@@ -10,7 +10,7 @@
 
 #include "gfx/atlas.h"
 #include "harness/harness.h"
-#include "harness/scripted_trick.h"
+#include "harness/player.h"
 #include "input/input.h"
 
 namespace {
@@ -67,11 +67,13 @@ const harness::PieceDraw* drawingOf(const HotRect& r)
 
 }  // namespace
 
-TEST(Controls, EveryHitRectangleLiesInsideThePictureDrawnForItsControl)
+class Controls : public harness::TableTest {};
+
+TEST_F(Controls, EveryHitRectangleLiesInsideThePictureDrawnForItsControl)
 {
-    harness::startGame();
     std::srand(2026);
-    harness::ScriptedTrick().play();
+    harness::planEveryScreen(player);
+    ASSERT_FALSE(runThrough(0)) << "the trick ends by its exit button";
     for (const HotRect& r : hotRects) {
         SCOPED_TRACE(testing::Message() << "hot item " << r.id);
         const harness::PieceDraw* drawn = drawingOf(r);

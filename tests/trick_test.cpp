@@ -45,8 +45,10 @@ int combinationOf(int slotA, int slotB)
     return index[rowBoxOf(slotA)][rowBoxOf(slotB)];
 }
 
+// Escape once seen stays down for the rest of the run; each case here starts afresh.
 void setEscape(bool down)
 {
+    escapePressed = false;
     harness::hold({0, 0, 0, down});
     pollInput();
 }

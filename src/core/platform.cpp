@@ -243,7 +243,9 @@ void flipDisplay()
     changedSinceFlip = {};
 }
 
-bool windowNeedsRepaint() { return repaintPending || wholeFrames; }
+// Without the picture shown in the window, the window lacks nothing: whatever the window system
+// asks for, only a change of the picture is drawn.
+bool windowNeedsRepaint() { return (repaintPending && copyToWindow) || wholeFrames; }
 
 // The due time runs on from rest to rest. Under the tests' virtual clock the lateness is always
 // zero, so every rest is exactly the one asked for.
@@ -287,7 +289,11 @@ void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
 }
 
-void showInWindow(bool on) { copyToWindow = on; }
+void showInWindow(bool on)
+{
+    copyToWindow = on;
+    repaintPending = true;  // what the window shows is not known
+}
 void drawWholeFrames(bool on) { wholeFrames = on; }
 void askForSingleBuffer(bool on) { singleBufferWanted = on; }
 PicturePlacement picturePlacement() { return placement; }
