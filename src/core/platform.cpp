@@ -133,19 +133,17 @@ void showArea(const Area& area)
     al_reset_clipping_rectangle();
 }
 
-// A double-buffered window's back buffer is undefined after a flip, so it gets the whole picture
-// every time; a single-buffered one keeps what it shows, and gets only what changed.
+// Onto the window, which must be the target. A double-buffered window's back buffer is undefined
+// after a flip, so it gets the whole picture every time; a single-buffered one keeps what it
+// shows, and gets only what changed.
 void showChanges()
 {
-    ALLEGRO_BITMAP* target = al_get_target_bitmap();
-    al_set_target_backbuffer(display);
     if (!singleBuffered || wholeFrames || repaintPending) {
         showWholePicture();
     } else if (!changedSinceFlip.empty()) {
         showArea(changedSinceFlip);
     }
     repaintPending = false;
-    al_set_target_bitmap(target);
 }
 
 void toggleFullScreen()
@@ -229,11 +227,19 @@ void showCanvas()
     offCanvas = {};
 }
 
+// The library flips (or, single-buffered, flushes) the window only while the window is the target.
 void flipDisplay()
 {
     takeWindowEvents();
-    if (copyToWindow) showChanges();
-    al_flip_display();
+    if (copyToWindow) {
+        ALLEGRO_BITMAP* target = al_get_target_bitmap();
+        al_set_target_backbuffer(display);
+        showChanges();
+        al_flip_display();
+        al_set_target_bitmap(target);
+    } else {
+        al_flip_display();
+    }
     changedSinceFlip = {};
 }
 
