@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ constexpr double settleSeconds = 0.5;
 constexpr double cpuWindowSeconds = 4.0;
 constexpr double titleSettleSeconds = 0.2;
 constexpr double titleCpuWindowSeconds = 2.5;
+
+// The pointer rests off every control between clicks; xdotool lets it settle before and after a press.
+constexpr int restX = 795;
+constexpr int restY = 5;
+const std::string pointerSettle = "0.05";
 
 constexpr double tickToRevealPause = 0.3;  // the tick is drawn before the reveal button unlocks
 constexpr double profileSeconds = 2.0;
@@ -190,14 +196,22 @@ private:
         fail("no \"" + what + "\" within " + std::to_string(eventTimeout) + " s");
     }
 
-    // What the driver waits for after a click must follow the click: announcements made before
-    // it (a table that waited between the sweep and the deal, say) are passed over.
+    // The press is held until the game has taken it for a click: on a loaded machine a press of a
+    // set length can fall between two polls. What the driver waits for after a click must follow
+    // the click: announcements made before it (a table that waited between the sweep and the
+    // deal, say) are passed over.
     void click(int id)
     {
+        const HotRect* target = std::find_if(std::begin(hotRects), std::end(hotRects),
+                                             [id](const HotRect& r) { return r.id == id; });
+        const int x = game.originX() + (target->left + target->right) / 2;
+        const int y = game.originY() + (target->top + target->bottom) / 2;
         readFrom = game.output().size();
-        for (const HotRect& r : hotRects) {
-            if (r.id == id) game.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        }
+        server.xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep " + pointerSettle +
+                       " mousedown 1");
+        waitForEvent("pressed");
+        server.xdotool("mouseup 1 sleep " + pointerSettle + " mousemove " + std::to_string(game.originX() + restX) +
+                       " " + std::to_string(game.originY() + restY));
     }
 
     // ---- Readings from /proc ----

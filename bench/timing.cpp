@@ -1,8 +1,8 @@
 // Timing the real game from outside, for either revision the benchmark compares: linked with the
 // game's library and its own main, with the linker's --wrap on the functions listed in
 // bench/CMakeLists.txt. Each wrapper stamps the time and calls the real function, so the game runs
-// unchanged. Announces each waiting loop on standard output ("wait <loop> <ns>") for the driver
-// that clicks, and writes the timed stretches, the waiting loops and the start-up intervals as
+// unchanged. Announces each waiting loop ("wait <loop> <ns>") and each press a poll took for a
+// click ("pressed <ns>") on standard output for the driver that clicks, and writes the timed stretches, the waiting loops and the start-up intervals as
 // JSON lines to $BENCH_RECORD when the game shuts down.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
@@ -39,6 +39,7 @@ void realRestFrame(double seconds) asm("__real__Z9restFramed") __attribute__((we
 void realInitGame() asm("__real__Z8initGamev");
 void realBuildCardFaces() asm("__real__Z14buildCardFacesv");
 void realShowTitleScreen() asm("__real__Z15showTitleScreenv");
+void realPollInput() asm("__real__Z9pollInputv");
 void realRunMainTableScreen() asm("__real__Z18runMainTableScreenv");
 void realDealPairs() asm("__real__Z9dealPairsv");
 void realGatherDealtCards() asm("__real__Z16gatherDealtCardsv");
@@ -57,6 +58,7 @@ void wrapRestFrame(double seconds) asm("__wrap__Z9restFramed");
 void wrapInitGame() asm("__wrap__Z8initGamev");
 void wrapBuildCardFaces() asm("__wrap__Z14buildCardFacesv");
 void wrapShowTitleScreen() asm("__wrap__Z15showTitleScreenv");
+void wrapPollInput() asm("__wrap__Z9pollInputv");
 void wrapRunMainTableScreen() asm("__wrap__Z18runMainTableScreenv");
 void wrapDealPairs() asm("__wrap__Z9dealPairsv");
 void wrapGatherDealtCards() asm("__wrap__Z16gatherDealtCardsv");
@@ -237,6 +239,7 @@ void followTitle(double asked)
 // ---- Rests ----
 
 bool insideRestFrame = false;
+bool pressAnnounced = false;  // the press now held has been announced
 
 // Every rest the game asks for, paced or not, counts here once.
 void noteRestAsked(double asked)
@@ -449,6 +452,15 @@ void wrapShowTitleScreen()
     lastFrameEnd = snapshot();
     closeTitlePhase();
     endOperation();
+}
+
+// The driver holds each press until a poll has taken it for a click (prevMouseButtons 1), so that
+// no click is lost however slowly a loaded machine runs the game.
+void wrapPollInput()
+{
+    realPollInput();
+    if (prevMouseButtons == 1 && !pressAnnounced) announce("pressed");
+    pressAnnounced = prevMouseButtons == 1;
 }
 
 void wrapRunMainTableScreen() { followOperation("table", realRunMainTableScreen); }
