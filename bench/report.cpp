@@ -36,6 +36,21 @@ std::optional<double> medianOf(const std::vector<SessionResult>& runs, const std
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The lowest and the highest of the runs, to show how far the load moved a figure.
+std::string rangeOf(const std::vector<SessionResult>& runs, const std::string& key)
+{
+    std::vector<double> values;
+    for (const SessionResult& run : runs) {
+        const auto found = run.figures.find(key);
+        if (found != run.figures.end()) values.push_back(found->second);
+    }
+    if (values.empty()) return "-";
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f-%.3f", *low, *high);
+    return text;
+}
+
 std::set<std::string> allKeys(const Comparison& c)
 {
     std::set<std::string> keys;
@@ -106,15 +121,16 @@ std::optional<double> ratioOf(std::optional<double> before, std::optional<double
 
 void printGoals(const Comparison& c)
 {
-    std::printf("\n%-58s %9s %9s %7s %7s  %s\n", "figure (medians)", c.before.label.c_str(), c.after.label.c_str(),
-                "ratio", "goal", "met");
+    std::printf("\n%-58s %9s %9s %7s %7s  %-22s %s\n", "figure (medians)", c.before.label.c_str(),
+                c.after.label.c_str(), "ratio", "goal", "met", "after, lowest-highest run");
     for (const GoalRow& row : goalRows(c)) {
         const auto before = medianOf(c.beforeRuns, row.key);
         const auto after = medianOf(c.afterRuns, row.key);
         const std::string goal = row.goal ? "<= " + formatted(row.goal, "%.3g") : "-";
-        std::printf("%-58s %9s %9s %7s %7s  %s\n", (row.label + ", " + row.unit).c_str(), formatted(before).c_str(),
-                    formatted(after).c_str(), formatted(ratioOf(before, after), "%.2f").c_str(), goal.c_str(),
-                    verdict(row, after).c_str());
+        std::printf("%-58s %9s %9s %7s %7s  %-22s %s\n", (row.label + ", " + row.unit).c_str(),
+                    formatted(before).c_str(), formatted(after).c_str(),
+                    formatted(ratioOf(before, after), "%.2f").c_str(), goal.c_str(), verdict(row, after).c_str(),
+                    rangeOf(c.afterRuns, row.key).c_str());
     }
 }
 

@@ -472,9 +472,12 @@ void wrapGatherDealtCards() { timeOperation("gather", realGatherDealtCards); }
 void wrapReturnDeck() { timeOperation("return", realReturnDeck); }
 void wrapSweepGrid() { timeOperation("sweep", realSweepGrid); }
 
+// A banner ends any stay in a waiting loop: the reveal shows one after its continue button.
 void wrapShowBanner(int sheetY)
 {
     endFlightsAtBanner(sheetY);
+    closeWait();
+    ++epoch;
     const Totals from = snapshot();
     realShowBanner(sheetY);
     recordStretch("banner", animationsOn, from, snapshot());
