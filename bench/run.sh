@@ -30,15 +30,14 @@ buildGame() {
     cmake --build "$2" -j"$jobs"
 }
 
-# The baseline's own sources at the revision asked for; a worktree whose folder was removed is
-# forgotten first.
+# The baseline's own sources at the revision asked for. --force: the folder may have been removed
+# by hand while git still lists it as a worktree.
 checkOutBaseline() {
-    git worktree prune
     if [[ -d "$baselineSource" ]]; then
         git -C "$baselineSource" checkout -q --detach "$baseline"
     else
         mkdir -p build-bench
-        git worktree add -q --detach "$baselineSource" "$baseline"
+        git worktree add -q --force --detach "$baselineSource" "$baseline"
     fi
 }
 
