@@ -60,10 +60,10 @@ struct MappingTotal {
 // "[heap]", "[stack]", a library's path (its written data pages), or "(anonymous mappings)".
 std::string mappingName(const std::string& header)
 {
+    constexpr int fieldsBeforeName = 5;  // address range, permissions, offset, device, inode
     std::istringstream fields(header);
     std::string field, name;
-    for (int i = 0; i < 5 && fields >> field; ++i) {
-    }
+    for (int i = 0; i < fieldsBeforeName; ++i) fields >> field;
     std::getline(fields >> std::ws, name);
     return name.empty() ? "(anonymous mappings)" : name;
 }
@@ -103,6 +103,7 @@ std::string anonymousMemoryByMapping(pid_t pid, Figures& figures)
     const std::vector<MappingTotal> totals = anonymousByName(pid);
     double librariesMb = 0;
     std::string text;
+    size_t shown = 0;
     for (const MappingTotal& t : totals) {
         const double mb = static_cast<double>(t.anonymousKb) / kilobytesPerMegabyte;
         if (t.name == "[heap]") {
@@ -112,7 +113,7 @@ std::string anonymousMemoryByMapping(pid_t pid, Figures& figures)
         } else if (t.name.front() == '/') {
             librariesMb += mb;
         }
-        if (&t - totals.data() < static_cast<long>(holdersShown)) {
+        if (shown++ < holdersShown) {
             char row[256];
             std::snprintf(row, sizeof row, "%8.1f MB  %s\n", mb, t.name.c_str());
             text += row;
