@@ -210,7 +210,11 @@ std::vector<Record> recordsOf(Event kind)
     }
     return found;
 }
-void clearLog() { events.clear(); }
+void clearLog()
+{
+    events.clear();
+    forgetPieceDraws();
+}
 
 testing::AssertionResult endsWithClosingFade()
 {

@@ -128,7 +128,7 @@ long ownFlips();
 long timesBegun(Phase phase);
 const std::vector<Record>& log();
 std::vector<Record> recordsOf(Event kind);
-void clearLog();  // forgets the log; counters and clock keep running
+void clearLog();  // forgets the log and the pieces drawn; counters and clock keep running
 // The log ends with the closing fade: 30 steps, each resting 0.03 s before it flips.
 testing::AssertionResult endsWithClosingFade();
 
@@ -198,5 +198,6 @@ struct PieceDraw {
     float x, y, w, h;
 };
 const std::vector<PieceDraw>& pieceDraws();
+void forgetPieceDraws();
 
 }  // namespace harness

@@ -14,6 +14,7 @@ std::vector<PieceDraw> drawn;
 }  // namespace
 
 const std::vector<PieceDraw>& pieceDraws() { return drawn; }
+void forgetPieceDraws() { drawn.clear(); }
 
 }  // namespace harness
 
