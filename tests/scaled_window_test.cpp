@@ -421,22 +421,17 @@ const char* sampleName(const ALLEGRO_SAMPLE* sample)
     return sample == sweepSound ? "sweep" : "reveal";
 }
 
-// One line per logged event (a flip with the hash of the picture drawn), then the operations in
-// the order begun. A flip of the picture flipped just before is left out: a waiting screen flips
-// again when the window is uncovered, as windows of other tests on the same screen may do.
+// One line per rest, poll and sample, with its time; then the pictures flipped, in the order
+// they appeared, each once however many flips it stayed (a waiting screen flips again when the
+// window is uncovered, as windows of other tests on the same screen may do); then the
+// operations in the order begun.
 std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
 {
     std::vector<std::string> lines;
-    size_t flip = 0;
     char line[128];
     for (const harness::Record& r : harness::log()) {
-        if (r.kind == Event::Flip) {
-            const unsigned long long picture = flip < pictures.size() ? pictures[flip] : 0;
-            const bool repeat = flip > 0 && flip < pictures.size() && pictures[flip] == pictures[flip - 1];
-            ++flip;
-            if (repeat) continue;
-            std::snprintf(line, sizeof line, "%.6f flip %llx", r.time, picture);
-        } else if (r.kind == Event::Rest) {
+        if (r.kind == Event::Flip) continue;
+        if (r.kind == Event::Rest) {
             std::snprintf(line, sizeof line, "%.6f rest %.6f", r.time, r.seconds);
         } else if (r.kind == Event::Poll) {
             std::snprintf(line, sizeof line, "%.6f poll", r.time);
@@ -444,6 +439,11 @@ std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
             std::snprintf(line, sizeof line, "%.6f sample %s %.3f %.3f", r.time, sampleName(r.sample), r.gain,
                           r.speed);
         }
+        lines.emplace_back(line);
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (i > 0 && pictures[i] == pictures[i - 1]) continue;
+        std::snprintf(line, sizeof line, "picture %llx", static_cast<unsigned long long>(pictures[i]));
         lines.emplace_back(line);
     }
     for (const std::string& name : harness::operationsBegun()) lines.push_back(name);
