@@ -259,11 +259,6 @@ void flipDisplay()
 
 bool windowNeedsRepaint() { return repaintPending || wholeFrames; }
 
-void keepWindowShown()
-{
-    if (repaintPending) flipDisplay();
-}
-
 // The due time runs on from rest to rest. Under the tests' virtual clock the lateness is always
 // zero, so every rest is exactly the one asked for.
 void restFrame(double seconds)
@@ -289,6 +284,12 @@ void takeWindowEvents()
         default: break;
         }
     }
+}
+
+// Flips that show nothing in the window leave it nothing to show again.
+void keepWindowShown()
+{
+    if (repaintPending && copyToWindow) flipDisplay();
 }
 
 void readMouse(ALLEGRO_MOUSE_STATE* state)
