@@ -1,8 +1,8 @@
 // What the window shows. Flips copy to the window only what changed, and waiting screens flip only
 // when their picture changes; a whole trick played so must show the window every picture the
 // plain scheme shows (every flip copying the whole picture, every wait frame flipped), in the same
-// order. A driver that discards the window's back buffer at a flip still gets the right picture,
-// and a window of another size shows the picture scaled to fit, with the mouse mapped back.
+// order. A driver that discards the window's back buffer at a flip still gets the right picture.
+// Windows of other sizes are in scaled_window_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
