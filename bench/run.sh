@@ -1,15 +1,53 @@
 #!/usr/bin/env bash
-# The benchmark (not a test): builds the game optimised in build-bench and its timed twin, plays a
-# 50-deal session on an X server of its own with xdotool, prints the table and writes the figures
-# to bench/results.json (or the path given). Needs what scripts/setup.sh installs; perf is used
-# for the profile of the idle table when it is there (Debian package linux-perf).
+# The benchmark (not a test): builds the current tree and a baseline revision optimised, each with
+# the same timing wrap, plays the same 50-deal session on each on an X server of its own, and prints
+# one table of before and after with the team's goals; the figures go to bench/results.json (or the
+# path given). The baseline's sources are checked out as a detached worktree under build-bench/,
+# never committed. Needs what scripts/setup.sh installs; perf (Debian linux-perf) adds a profile
+# of the current tree's waiting table.
+#   bench/run.sh [--baseline REV] [--runs N] [results.json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-results="${1:-bench/results.json}"
-jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DMAGICZNE_PARY_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$jobs"
-cmake -S bench -B build-bench/bench -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_DIR="$PWD/build-bench" >/dev/null
+baseline=5fbc6fa  # the last revision before frames showed only what changed and rests were paced
+runs=1
+results=bench/results.json
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --baseline) baseline="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    -h | --help) sed -n '2,8p' "$0"; exit 0 ;;
+    *) results="$1"; shift ;;
+    esac
+done
+jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
+root="$PWD"
+baselineSource="$root/build-bench/baseline-src"
+
+# An optimised build of the game's library, executable and data, tests left out.
+buildGame() {
+    cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=Release -DMAGICZNE_PARY_TESTS=OFF >/dev/null
+    cmake --build "$2" -j"$jobs"
+}
+
+# The baseline's own sources at the revision asked for. --force: the folder may have been removed
+# by hand while git still lists it as a worktree.
+checkOutBaseline() {
+    if [[ -d "$baselineSource" ]]; then
+        git -C "$baselineSource" checkout -q --detach "$baseline"
+    else
+        mkdir -p build-bench
+        git worktree add -q --force --detach "$baselineSource" "$baseline"
+    fi
+}
+
+checkOutBaseline
+buildGame "$root" build-bench/after
+buildGame "$baselineSource" build-bench/before
+cmake -S bench -B build-bench/bench -DCMAKE_BUILD_TYPE=Release \
+    -DBEFORE_SOURCE_DIR="$baselineSource" -DBEFORE_BUILD_DIR="$root/build-bench/before" \
+    -DBEFORE_LABEL="$(git -C "$baselineSource" rev-parse --short HEAD)" \
+    -DAFTER_SOURCE_DIR="$root" -DAFTER_BUILD_DIR="$root/build-bench/after" \
+    -DAFTER_LABEL="$(git describe --always --dirty)" >/dev/null
 cmake --build build-bench/bench -j"$jobs"
-build-bench/bench/bench-driver "$results"
+build-bench/bench/bench-driver --runs "$runs" "$results"

@@ -1,236 +1,490 @@
-// Timing the real game from outside: linked with the game library and its own main, with the
-// linker's --wrap on the table operations, the screens, the flips and the rests (see
-// bench/CMakeLists.txt). Each wrapper stamps real time and calls the real function, so the game
-// runs unchanged. Announces each waiting loop on standard output ("wait <operation>") for the
-// driver that clicks, and writes every timed span as JSON lines to $BENCH_SPANS at shutdown.
+// Timing the real game from outside, for either revision the benchmark compares: linked with the
+// game's library and its own main, with the linker's --wrap on the functions listed in
+// bench/CMakeLists.txt. Each wrapper stamps the time and calls the real function, so the game runs
+// unchanged. Announces each waiting loop ("wait <loop> <ns>") and each press a poll took for a
+// click ("pressed <ns>") on standard output for the driver that clicks, and writes the timed stretches, the waiting loops and the start-up intervals as
+// JSON lines to $BENCH_RECORD when the game shuts down.
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_font.h>
+#include <allegro5/allegro_ttf.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/game_state.h"
+#include "gfx/atlas.h"
+
+// ---- The real functions, under readable names; the linker's names beside them ----
 
 extern "C" {
 void __real_al_flip_display(void);
 void __real_al_rest(double seconds);
-void __real_al_destroy_display(ALLEGRO_DISPLAY* display);
-void __real__Z11flipDisplayv(void);
-void __real__Z15showTitleScreenv(void);
-void __real__Z18runMainTableScreenv(void);
-void __real__Z9dealPairsv(void);
-void __real__Z16gatherDealtCardsv(void);
-void __real__Z10returnDeckv(void);
-void __real__Z10layOutGridv(void);
-void __real__Z9sweepGridv(void);
-void __real__Z10showBanneri(int sheetY);
-void __real__Z10revealPairv(void);
-void __real__Z17runSettingsScreenv(void);
-void __real__Z18fadeOutAndShutDownv(void);
+void __real_al_destroy_display(ALLEGRO_DISPLAY* window);
+ALLEGRO_DISPLAY* __real_al_create_display(int w, int h);
+bool __real_al_install_system(int version, int (*atexitFunction)(void (*)(void)));
+bool __real_al_install_audio(void);
+ALLEGRO_FONT* __real_al_load_ttf_font(const char* path, int size, int flags);
+ALLEGRO_BITMAP* __real_al_load_bitmap(const char* path);
+ALLEGRO_SAMPLE* __real_al_load_sample(const char* path);
 }
+void realFlipDisplay() asm("__real__Z11flipDisplayv");
+// Only the paced game has restFrame: in the other the weak reference stays unresolved, and its
+// wrapper is never called.
+void realRestFrame(double seconds) asm("__real__Z9restFramed") __attribute__((weak));
+void realInitGame() asm("__real__Z8initGamev");
+void realBuildCardFaces() asm("__real__Z14buildCardFacesv");
+void realShowTitleScreen() asm("__real__Z15showTitleScreenv");
+void realPollInput() asm("__real__Z9pollInputv");
+void realRunMainTableScreen() asm("__real__Z18runMainTableScreenv");
+void realDealPairs() asm("__real__Z9dealPairsv");
+void realGatherDealtCards() asm("__real__Z16gatherDealtCardsv");
+void realReturnDeck() asm("__real__Z10returnDeckv");
+void realLayOutGrid() asm("__real__Z10layOutGridv");
+void realSweepGrid() asm("__real__Z9sweepGridv");
+void realShowBanner(int sheetY) asm("__real__Z10showBanneri");
+void realRevealPair() asm("__real__Z10revealPairv");
+void realRunSettingsScreen() asm("__real__Z17runSettingsScreenv");
+void realFadeOutAndShutDown() asm("__real__Z18fadeOutAndShutDownv");
+
+// ---- The wrappers the game's calls reach instead ----
+
+void wrapFlipDisplay() asm("__wrap__Z11flipDisplayv");
+void wrapRestFrame(double seconds) asm("__wrap__Z9restFramed");
+void wrapInitGame() asm("__wrap__Z8initGamev");
+void wrapBuildCardFaces() asm("__wrap__Z14buildCardFacesv");
+void wrapShowTitleScreen() asm("__wrap__Z15showTitleScreenv");
+void wrapPollInput() asm("__wrap__Z9pollInputv");
+void wrapRunMainTableScreen() asm("__wrap__Z18runMainTableScreenv");
+void wrapDealPairs() asm("__wrap__Z9dealPairsv");
+void wrapGatherDealtCards() asm("__wrap__Z16gatherDealtCardsv");
+void wrapReturnDeck() asm("__wrap__Z10returnDeckv");
+void wrapLayOutGrid() asm("__wrap__Z10layOutGridv");
+void wrapSweepGrid() asm("__wrap__Z9sweepGridv");
+void wrapShowBanner(int sheetY) asm("__wrap__Z10showBanneri");
+void wrapRevealPair() asm("__wrap__Z10revealPairv");
+void wrapRunSettingsScreen() asm("__wrap__Z17runSettingsScreenv");
+void wrapFadeOutAndShutDown() asm("__wrap__Z18fadeOutAndShutDownv");
 
 namespace {
 
+// Every waiting loop (table, panels, continue buttons) rests this long a frame; the title waits
+// for its click with a longer one.
+constexpr double waitingLoopRest = 0.001;
+constexpr double titleWaitRest = 0.01;
+
 using Clock = std::chrono::steady_clock;
 
-double now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+// The driver's clock too (CLOCK_MONOTONIC), so that its fork and these stamps compare.
+long long nanosecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
-// Running totals; a span is the difference of two snapshots.
+double secondsNow() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+// ---- Running totals: a stretch is the difference of two snapshots ----
+
 struct Totals {
     double time = 0;
-    double restAsked = 0;   // seconds the game asked al_rest for
-    double restTaken = 0;   // seconds al_rest really took
+    double restAsked = 0;  // what the game asked to rest: restFrame's argument, else al_rest's
+    double restTaken = 0;  // how long those rests really took
     long rests = 0;
-    long flips = 0;
-    double flipTime = 0;    // inside al_flip_display
-    double showTime = 0;    // inside flipDisplay: the copy to the window plus al_flip_display
+    long flips = 0;         // calls of al_flip_display
+    double flipTime = 0;    // inside flipDisplay: showing the frame in the window and al_flip_display
 };
 Totals totals;
 
 Totals snapshot()
 {
-    Totals t = totals;
-    t.time = now();
-    return t;
+    Totals taken = totals;
+    taken.time = secondsNow();
+    return taken;
 }
 
-struct Span {
+Totals lastFrameEnd;  // the snapshot at the end of the latest rest or flip
+
+// ---- The record the driver reads ----
+
+struct Stretch {
     std::string name;
     int animations;
     Totals from, to;
 };
-std::vector<Span> spans;
+std::vector<Stretch> stretches;
 
-void record(const std::string& name, int animations, const Totals& from)
+void recordStretch(const std::string& name, int animations, const Totals& from, const Totals& to)
 {
-    spans.push_back({name, animations, from, snapshot()});
+    stretches.push_back({name, animations, from, to});
 }
 
-// The operations in progress, innermost last, with the moment each began.
-struct Active {
+// One stay in a waiting loop, from its first waiting frame until an operation begins or ends.
+struct WaitPeriod {
+    std::string loop;
+    long long begin, end;  // nanoseconds on the monotonic clock
+    Totals from, to;
+};
+std::vector<WaitPeriod> waits;
+
+struct Interval {
+    const char* name;
+    long long begin, end;  // nanoseconds on the monotonic clock
+};
+std::vector<Interval> intervals;
+
+// Before main: the executable and its libraries are loaded by now.
+const long long loadedAt = nanosecondsNow();
+bool firstFlipSeen = false;
+
+void markMoment(const char* name)
+{
+    const long long at = nanosecondsNow();
+    intervals.push_back({name, at, at});
+}
+
+template <typename Call>
+void timeInterval(const char* name, Call call)
+{
+    const long long begin = nanosecondsNow();
+    call();
+    intervals.push_back({name, begin, nanosecondsNow()});
+}
+
+// ---- The operations in progress, innermost last ----
+
+struct Operation {
     const char* name;
     Totals from;
     int animations;
 };
-std::vector<Active> stack;
-long epoch = 0;          // changes whenever an operation begins or ends
-long announcedEpoch = -1;
+std::vector<Operation> operations;
+long epoch = 0;  // changes whenever an operation begins or ends
 
-// Per waiting loop (the operation on top when a frame rests 0.001 s): frames and their costs.
-struct WaitFrames {
-    long frames = 0;
-    double restTaken = 0;
-    long flips = 0;
-    double showTime = 0;
+const char* currentOperation() { return operations.empty() ? "none" : operations.back().name; }
+// Compared without building strings: this runs at every frame, and a waiting loop's frame is cheap.
+bool inOperation(const char* name) { return !operations.empty() && std::strcmp(operations.back().name, name) == 0; }
+
+// ---- Waiting loops: announced once per operation epoch, their frames summed ----
+
+struct OpenWait {
+    bool open = false;
+    std::string loop;
+    long epoch = 0;
+    long long begin = 0;
+    Totals from;
 };
-std::vector<std::pair<std::string, WaitFrames>> waits;
+OpenWait openWait;
 
-WaitFrames& waitOf(const char* name)
+void announce(const std::string& what)
 {
-    for (auto& [n, w] : waits) {
-        if (n == name) return w;
-    }
-    waits.emplace_back(name, WaitFrames{});
-    return waits.back().second;
-}
-
-bool firstFlipSeen = false;
-
-long long monotonicNanoseconds() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
-void announce(const char* what)
-{
-    std::printf("%s %lld\n", what, monotonicNanoseconds());
+    std::printf("%s %lld\n", what.c_str(), nanosecondsNow());
     std::fflush(stdout);
 }
 
-template <void (*Real)()>
-void timed(const char* name)
+void closeWait()
 {
-    stack.push_back({name, snapshot(), animationsOn});
-    ++epoch;
-    Real();
-    const Active done = stack.back();
-    stack.pop_back();
-    ++epoch;
-    record(name, done.animations, done.from);
+    if (!openWait.open) return;
+    waits.push_back({openWait.loop, openWait.begin, nanosecondsNow(), openWait.from, snapshot()});
+    openWait.open = false;
 }
 
-// The part of an operation before its banner: the animation itself.
-void endAnimationAtBanner(int sheetY)
+void noteWaitingFrame()
 {
-    if (stack.empty()) return;
-    const Active& top = stack.back();
-    if (sheetY == 610 && std::string(top.name) == "dealPairs") record("deal", top.animations, top.from);
-    if (sheetY == 645 && std::string(top.name) == "layOutGrid") record("grid", top.animations, top.from);
+    if (openWait.open && openWait.epoch == epoch) return;
+    closeWait();
+    openWait = {true, currentOperation(), epoch, nanosecondsNow(), snapshot()};
+    announce("wait " + openWait.loop);
 }
 
-void writeSpans()
+// ---- The title: fading in, waiting for a click, fading out, told apart by the rests asked ----
+
+enum class TitlePhase { fadeIn, wait, fadeOut };
+TitlePhase titlePhase = TitlePhase::fadeIn;
+Totals titlePhaseFrom;
+
+const char* stretchNameOf(TitlePhase phase)
 {
-    const char* path = std::getenv("BENCH_SPANS");
+    switch (phase) {
+    case TitlePhase::fadeIn: return "titleFadeIn";
+    case TitlePhase::wait: return "titleWait";
+    case TitlePhase::fadeOut: return "titleFadeOut";
+    }
+    return "title";
+}
+
+// A phase ends with its last frame: after the fade's last flip, after the wait's last rest.
+void closeTitlePhase() { recordStretch(stretchNameOf(titlePhase), animationsOn, titlePhaseFrom, lastFrameEnd); }
+
+void enterTitlePhase(TitlePhase next)
+{
+    closeTitlePhase();
+    titlePhase = next;
+    titlePhaseFrom = lastFrameEnd;
+}
+
+void followTitle(double asked)
+{
+    const bool waitRest = asked == titleWaitRest;
+    if (titlePhase == TitlePhase::fadeIn && waitRest) enterTitlePhase(TitlePhase::wait);
+    if (titlePhase == TitlePhase::wait && !waitRest) {
+        closeWait();
+        enterTitlePhase(TitlePhase::fadeOut);
+    }
+}
+
+// ---- Rests ----
+
+bool insideRestFrame = false;
+bool pressAnnounced = false;  // the press now held has been announced
+
+// Every rest the game asks for, paced or not, counts here once.
+void noteRestAsked(double asked)
+{
+    const bool inTitle = inOperation("title");
+    if (inTitle) followTitle(asked);
+    if (asked == waitingLoopRest || (inTitle && titlePhase == TitlePhase::wait)) noteWaitingFrame();
+}
+
+template <typename Call>
+void timeRest(double asked, Call call)
+{
+    noteRestAsked(asked);
+    const double start = secondsNow();
+    call();
+    totals.restAsked += asked;
+    totals.restTaken += secondsNow() - start;
+    ++totals.rests;
+    lastFrameEnd = snapshot();
+}
+
+// ---- Operations ----
+
+void beginOperation(const char* name)
+{
+    operations.push_back({name, snapshot(), animationsOn});
+    ++epoch;
+}
+
+Operation endOperation()
+{
+    const Operation done = operations.back();
+    operations.pop_back();
+    ++epoch;
+    closeWait();
+    return done;
+}
+
+// An operation timed as a whole stretch under the given name.
+void timeOperation(const char* name, void (*real)())
+{
+    beginOperation(name);
+    real();
+    const Operation done = endOperation();
+    recordStretch(name, done.animations, done.from, snapshot());
+}
+
+// An operation that holds stretches of its own (recorded elsewhere) or a waiting loop.
+void followOperation(const char* name, void (*real)())
+{
+    beginOperation(name);
+    real();
+    endOperation();
+}
+
+// The deal and the grid end where their banner begins: neither the banner nor the wait for the
+// continue button belongs to the flights.
+void endFlightsAtBanner(int sheetY)
+{
+    if (operations.empty()) return;
+    const Operation& top = operations.back();
+    if (sheetY == atlas::bannerDealtY && inOperation("dealing")) recordStretch("deal", top.animations, top.from, snapshot());
+    if (sheetY == atlas::bannerGridY && inOperation("grid")) recordStretch("grid", top.animations, top.from, snapshot());
+}
+
+// ---- Writing the record ----
+
+void writeStretch(FILE* out, const Stretch& s)
+{
+    std::fprintf(out,
+                 "{\"stretch\": \"%s\", \"animations\": %d, \"seconds\": %.6f, \"rest_asked\": %.6f, "
+                 "\"rest_taken\": %.6f, \"rests\": %ld, \"flips\": %ld, \"flip_time\": %.6f}\n",
+                 s.name.c_str(), s.animations, s.to.time - s.from.time, s.to.restAsked - s.from.restAsked,
+                 s.to.restTaken - s.from.restTaken, s.to.rests - s.from.rests, s.to.flips - s.from.flips,
+                 s.to.flipTime - s.from.flipTime);
+}
+
+void writeWait(FILE* out, const WaitPeriod& w)
+{
+    std::fprintf(out,
+                 "{\"wait\": \"%s\", \"begin_ns\": %lld, \"end_ns\": %lld, \"frames\": %ld, \"flips\": %ld, "
+                 "\"flip_time\": %.6f, \"rest_taken\": %.6f}\n",
+                 w.loop.c_str(), w.begin, w.end, w.to.rests - w.from.rests, w.to.flips - w.from.flips,
+                 w.to.flipTime - w.from.flipTime, w.to.restTaken - w.from.restTaken);
+}
+
+void writeRecord()
+{
+    const char* path = std::getenv("BENCH_RECORD");
     if (path == nullptr) return;
     FILE* out = std::fopen(path, "w");
     if (out == nullptr) return;
-    for (const Span& s : spans) {
-        std::fprintf(out,
-                     "{\"span\": \"%s\", \"animations\": %d, \"seconds\": %.6f, \"rest_asked\": %.6f, "
-                     "\"rest_taken\": %.6f, \"rests\": %ld, \"flips\": %ld, \"flip_time\": %.6f, \"show_time\": %.6f}\n",
-                     s.name.c_str(), s.animations, s.to.time - s.from.time, s.to.restAsked - s.from.restAsked,
-                     s.to.restTaken - s.from.restTaken, s.to.rests - s.from.rests, s.to.flips - s.from.flips,
-                     s.to.flipTime - s.from.flipTime, s.to.showTime - s.from.showTime);
+    std::fprintf(out, "{\"interval\": \"loaded\", \"begin_ns\": %lld, \"end_ns\": %lld}\n", loadedAt, loadedAt);
+    for (const Interval& i : intervals) {
+        std::fprintf(out, "{\"interval\": \"%s\", \"begin_ns\": %lld, \"end_ns\": %lld}\n", i.name, i.begin, i.end);
     }
-    for (const auto& [name, w] : waits) {
-        std::fprintf(out, "{\"wait\": \"%s\", \"frames\": %ld, \"rest_taken\": %.6f, \"flips\": %ld, \"show_time\": %.6f}\n",
-                     name.c_str(), w.frames, w.restTaken, w.flips, w.showTime);
-    }
+    for (const Stretch& s : stretches) writeStretch(out, s);
+    for (const WaitPeriod& w : waits) writeWait(out, w);
     std::fclose(out);
 }
 
 }  // namespace
 
+// ---- The wrappers ----
+
 extern "C" {
 
 void __wrap_al_flip_display(void)
 {
-    const double start = now();
+    const long long begin = nanosecondsNow();
     __real_al_flip_display();
-    totals.flipTime += now() - start;
     ++totals.flips;
     if (!firstFlipSeen) {
         firstFlipSeen = true;
-        announce("first-flip");
+        intervals.push_back({"firstFlip", begin, nanosecondsNow()});
     }
 }
 
-void __wrap__Z11flipDisplayv(void)
-{
-    const double start = now();
-    __real__Z11flipDisplayv();
-    const double spent = now() - start;
-    totals.showTime += spent;
-    if (!stack.empty()) {
-        WaitFrames& w = waitOf(stack.back().name);
-        ++w.flips;
-        w.showTime += spent;
-    }
-}
-
+// Outside restFrame (the unpaced game) al_rest's argument is the rest asked; inside it, restFrame
+// has already counted the rest and this is only its shortened remainder.
 void __wrap_al_rest(double seconds)
 {
-    const double start = now();
-    __real_al_rest(seconds);
-    const double taken = now() - start;
-    totals.restAsked += seconds;
-    totals.restTaken += taken;
-    ++totals.rests;
-    // Only the waiting loops rest 0.001 s a frame.
-    if (seconds == 0.001 && !stack.empty()) {
-        WaitFrames& w = waitOf(stack.back().name);
-        ++w.frames;
-        w.restTaken += taken;
-        if (announcedEpoch != epoch) {
-            announcedEpoch = epoch;
-            announce((std::string("wait ") + stack.back().name).c_str());
-        }
+    if (insideRestFrame) {
+        __real_al_rest(seconds);
+        return;
     }
+    timeRest(seconds, [seconds] { __real_al_rest(seconds); });
 }
 
-void __wrap_al_destroy_display(ALLEGRO_DISPLAY* d)
+void __wrap_al_destroy_display(ALLEGRO_DISPLAY* window)
 {
-    if (!stack.empty() && std::string(stack.back().name) == "fadeOutAndShutDown") {
-        record("fade", stack.back().animations, stack.back().from);
+    if (inOperation("closing")) {
+        const Operation& top = operations.back();
+        recordStretch("closingFade", top.animations, top.from, snapshot());
     }
-    __real_al_destroy_display(d);
+    __real_al_destroy_display(window);
 }
 
-void __wrap__Z15showTitleScreenv(void)
+ALLEGRO_DISPLAY* __wrap_al_create_display(int w, int h)
 {
-    announce("title");
-    timed<__real__Z15showTitleScreenv>("title");
-}
-void __wrap__Z18runMainTableScreenv(void) { timed<__real__Z18runMainTableScreenv>("runMainTableScreen"); }
-void __wrap__Z9dealPairsv(void) { timed<__real__Z9dealPairsv>("dealPairs"); }
-void __wrap__Z16gatherDealtCardsv(void) { timed<__real__Z16gatherDealtCardsv>("gather"); }
-void __wrap__Z10returnDeckv(void) { timed<__real__Z10returnDeckv>("return"); }
-void __wrap__Z10layOutGridv(void) { timed<__real__Z10layOutGridv>("layOutGrid"); }
-void __wrap__Z9sweepGridv(void) { timed<__real__Z9sweepGridv>("sweep"); }
-void __wrap__Z10revealPairv(void) { timed<__real__Z10revealPairv>("revealPair"); }
-void __wrap__Z17runSettingsScreenv(void) { timed<__real__Z17runSettingsScreenv>("runSettingsScreen"); }
-
-void __wrap__Z10showBanneri(int sheetY)
-{
-    endAnimationAtBanner(sheetY);
-    const Totals from = snapshot();
-    __real__Z10showBanneri(sheetY);
-    record("banner", animationsOn, from);
+    ALLEGRO_DISPLAY* created = nullptr;
+    timeInterval("createDisplay", [&] { created = __real_al_create_display(w, h); });
+    return created;
 }
 
-void __wrap__Z18fadeOutAndShutDownv(void)
+bool __wrap_al_install_system(int version, int (*atexitFunction)(void (*)(void)))
 {
-    timed<__real__Z18fadeOutAndShutDownv>("fadeOutAndShutDown");
-    writeSpans();
+    bool installed = false;
+    timeInterval("installSystem", [&] { installed = __real_al_install_system(version, atexitFunction); });
+    return installed;
+}
+
+bool __wrap_al_install_audio(void)
+{
+    bool installed = false;
+    timeInterval("installAudio", [&] { installed = __real_al_install_audio(); });
+    return installed;
+}
+
+ALLEGRO_FONT* __wrap_al_load_ttf_font(const char* path, int size, int flags)
+{
+    ALLEGRO_FONT* font = nullptr;
+    timeInterval("loadFonts", [&] { font = __real_al_load_ttf_font(path, size, flags); });
+    return font;
+}
+
+ALLEGRO_BITMAP* __wrap_al_load_bitmap(const char* path)
+{
+    ALLEGRO_BITMAP* bitmap = nullptr;
+    timeInterval("loadSheet", [&] { bitmap = __real_al_load_bitmap(path); });
+    return bitmap;
+}
+
+ALLEGRO_SAMPLE* __wrap_al_load_sample(const char* path)
+{
+    ALLEGRO_SAMPLE* sample = nullptr;
+    timeInterval("loadSamples", [&] { sample = __real_al_load_sample(path); });
+    return sample;
 }
 
 }  // extern "C"
+
+void wrapRestFrame(double seconds)
+{
+    timeRest(seconds, [seconds] {
+        insideRestFrame = true;
+        realRestFrame(seconds);
+        insideRestFrame = false;
+    });
+}
+
+void wrapFlipDisplay()
+{
+    const double start = secondsNow();
+    realFlipDisplay();
+    totals.flipTime += secondsNow() - start;
+    lastFrameEnd = snapshot();
+}
+
+void wrapInitGame() { timeInterval("initGame", realInitGame); }
+void wrapBuildCardFaces() { timeInterval("buildCardFaces", realBuildCardFaces); }
+
+void wrapShowTitleScreen()
+{
+    markMoment("titleBegins");
+    beginOperation("title");
+    titlePhase = TitlePhase::fadeIn;
+    titlePhaseFrom = snapshot();
+    realShowTitleScreen();
+    lastFrameEnd = snapshot();
+    closeTitlePhase();
+    endOperation();
+}
+
+// The driver holds each press until a poll has taken it for a click (prevMouseButtons 1), so that
+// no click is lost however slowly a loaded machine runs the game.
+void wrapPollInput()
+{
+    realPollInput();
+    if (prevMouseButtons == 1 && !pressAnnounced) announce("pressed");
+    pressAnnounced = prevMouseButtons == 1;
+}
+
+void wrapRunMainTableScreen() { followOperation("table", realRunMainTableScreen); }
+void wrapDealPairs() { followOperation("dealing", realDealPairs); }
+void wrapLayOutGrid() { followOperation("grid", realLayOutGrid); }
+void wrapRevealPair() { followOperation("reveal", realRevealPair); }
+void wrapRunSettingsScreen() { followOperation("settings", realRunSettingsScreen); }
+void wrapGatherDealtCards() { timeOperation("gather", realGatherDealtCards); }
+void wrapReturnDeck() { timeOperation("return", realReturnDeck); }
+void wrapSweepGrid() { timeOperation("sweep", realSweepGrid); }
+
+// A banner ends any stay in a waiting loop: the reveal shows one after its continue button.
+void wrapShowBanner(int sheetY)
+{
+    endFlightsAtBanner(sheetY);
+    closeWait();
+    ++epoch;
+    const Totals from = snapshot();
+    realShowBanner(sheetY);
+    recordStretch("banner", animationsOn, from, snapshot());
+}
+
+void wrapFadeOutAndShutDown()
+{
+    followOperation("closing", realFadeOutAndShutDown);
+    writeRecord();
+}

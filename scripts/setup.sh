@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its data generator, its packaging and its tests need
 # (dpkg-dev works out the .deb's dependencies; lintian, desktop-file-utils and appstream check
-# the package, the desktop entry and the metadata), if any is
+# the package, the desktop entry and the metadata; openbox grants the full screen that the
+# end-to-end test asks for with F11), if any is
 # missing, then configures and builds into build/: the given targets, or everything (the game,
 # build/data and the tests).
 set -euo pipefail
@@ -12,7 +13,7 @@ packages=(
     liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
     liballegro-audio5-dev liballegro-acodec5-dev zlib1g-dev libfreetype-dev
     fonts-liberation2
-    libgtest-dev libx11-dev xvfb xauth xdotool
+    libgtest-dev libx11-dev xvfb xauth xdotool openbox
     dpkg-dev lintian desktop-file-utils appstream
     clang libclang-rt-14-dev llvm fonttools
 )

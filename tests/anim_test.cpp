@@ -19,6 +19,8 @@
 using harness::Event;
 using harness::Input;
 using harness::Picture;
+using harness::misses;
+using harness::pieceOf;
 using harness::Pixel;
 
 namespace {
@@ -29,7 +31,7 @@ constexpr int dealtBaseY[2] = {100, 270};
 constexpr int gridX[5] = {160, 250, 340, 430, 520};
 constexpr int gridY[4] = {60, 185, 310, 435};
 
-constexpr Input continueButton{700, 530, 0, false};
+const Input continueButton = harness::over(HOT_DEAL_OK);
 
 Input pressAt(const Input& at, int buttons = 1) { return {at.x, at.y, buttons, false}; }
 
@@ -40,22 +42,6 @@ struct Settings {
 };
 // 2 is neither on nor off: only 1 counts as on.
 constexpr Settings allSettings[] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}, {2, 2}};
-
-Picture pieceOf(const SheetPiece& p) { return harness::captureRegion(sheet, p.x, p.y, p.w, p.h); }
-
-// Pixels where an opaque pixel of `picture`, placed at (x, y), does not show in `shown`.
-int misses(const Picture& shown, const Picture& picture, int x, int y)
-{
-    int count = 0;
-    for (int j = 0; j < picture.height; ++j) {
-        for (int i = 0; i < picture.width; ++i) {
-            const int sx = x + i, sy = y + j;
-            if (sx < 0 || sy < 0 || sx >= shown.width || sy >= shown.height) continue;
-            if (picture.at(i, j).a == 255 && shown.at(sx, sy) != picture.at(i, j)) ++count;
-        }
-    }
-    return count;
-}
 
 std::vector<double> restsOfLog()
 {
@@ -96,38 +82,35 @@ std::vector<int> flipsAfterEachSample()
     return counts;
 }
 
-class TableAnimation : public testing::Test {
+class TableAnimation : public harness::GameTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
+        GameTest::SetUp();
         tablePicture = harness::capture(background);
     }
 
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
+    // Each case starts with the buttons up and Escape not seen, which stays once it is.
     void settle(const Settings& s)
     {
         animationsOn = s.animations;
         soundsOn = s.sounds;
+        escapePressed = false;
         harness::hold({});
         pollInput();
         pollInput();
         harness::clearLog();
     }
 
-    // Deals with the continue button pressed at the wait's first poll: one wait frame is shown,
-    // the second poll sees the click.
+    // Deals, and in the wait the pointer comes onto the continue button, presses and lets go: the
+    // wait shows the button, then its highlight, and the third poll sees the click.
     void dealAndContinue()
     {
-        harness::script(harness::byPoll({{1, pressAt(continueButton)}, {2, {}}}));
+        harness::script(harness::byPoll({{1, continueButton}, {2, pressAt(continueButton)}, {3, continueButton}}));
         dealPairs();
     }
 
+public:
     // A deal lying on the table, as dealPairs leaves it.
     void lieDealt()
     {
@@ -137,32 +120,15 @@ protected:
             cardY[k] = dealtBaseY[k / 10] - (3 * k) % 20;
         }
         al_set_target_bitmap(canvas);
-        al_draw_bitmap(background, 0, 0, 0);
-        for (int k = 0; k < 20; ++k) al_draw_bitmap(cardFaces[drawnCards[k]], cardX[k], cardY[k], 0);
+        drawBitmap(background, 0, 0);
+        for (int k = 0; k < 20; ++k) drawBitmap(cardFaces[drawnCards[k]], cardX[k], cardY[k]);
         targetBackBuffer();
-        al_draw_bitmap(canvas, 0, 0, 0);
+        drawBitmap(canvas, 0, 0);
         drawPiece(atlas::continueDealing, 650, 515);
         drawPiece(atlas::banner(atlas::bannerDealtY), 40, 20);
     }
 
-    // The grid lying on the table beside the menu and the row boxes, as the main table shows it.
-    void lieInGrid()
-    {
-        for (int s = 0; s < 20; ++s) {
-            slotCard[s] = (5 * s + 1) % 52;
-            cardX[s] = gridX[s % 5];
-            cardY[s] = gridY[s / 5];
-        }
-        targetBackBuffer();
-        al_draw_bitmap(background, 0, 0, 0);
-        for (int s = 0; s < 20; ++s) al_draw_bitmap(cardFaces[slotCard[s]], cardX[s], cardY[s], 0);
-        drawPiece(atlas::banner(atlas::bannerGridY), 40, 20);
-        for (int i = 0; i < 4; ++i) {
-            drawPiece(atlas::menuButton(i), 650, 448 + 35 * i);
-            drawPiece(atlas::rowBox, 606, 90 + 124 * i);
-        }
-    }
-
+protected:
     Picture tablePicture;
 };
 
@@ -180,11 +146,12 @@ TEST_F(TableAnimation, DealFramesRestsAndSamplesWithAnimationsAndSoundsOnAndOff)
 
         std::vector<double> expected = layingRests(s.flights());
         expected.insert(expected.end(), 30, 0.01);  // the caption
-        expected.push_back(0.001);                  // one frame of the wait
+        expected.insert(expected.end(), 2, 0.001);  // two frames of the wait
         EXPECT_EQ(restsOfLog(), expected);
         const size_t cardFlips = s.flights() ? 20 * 34 : 20;
-        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), cardFlips + 30 + 1);
-        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), 2u);
+        // The wait flips the button, then its highlight; the frame that sees the click does not flip.
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), cardFlips + 30 + 2);
+        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), 3u);
 
         // The twentieth card is laid when the caption's first step comes: 2.98 s with the flights.
         const auto flips = harness::recordsOf(Event::Flip);
@@ -196,7 +163,7 @@ TEST_F(TableAnimation, DealFramesRestsAndSamplesWithAnimationsAndSoundsOnAndOff)
         if (s.audible()) {
             // Each card's sound starts with its first frame.
             std::vector<int> expectedFlips(20, s.flights() ? 34 : 1);
-            expectedFlips.back() += 31;
+            expectedFlips.back() += 32;
             EXPECT_EQ(flipsAfterEachSample(), expectedFlips);
         }
         EXPECT_EQ(al_get_target_bitmap(), backBuffer);
@@ -212,7 +179,7 @@ TEST_F(TableAnimation, DealtCardsLieAtTheirPlacesWithTheXOffsetDrawnBeforeTheY)
     harness::onFlip([&](const harness::Moment&) {
         if (placed >= 20) return;
         cardMisses.push_back(
-            misses(harness::capture(), harness::capture(cardFaces[drawnCards[placed]]), cardX[placed], cardY[placed]));
+            misses(harness::capture(), harness::faceOf(drawnCards[placed]), cardX[placed], cardY[placed]));
         ++placed;
         std::srand(static_cast<unsigned>(1000 + placed));
     });
@@ -236,7 +203,7 @@ TEST_F(TableAnimation, DealtCardsLieAtTheirPlacesWithTheXOffsetDrawnBeforeTheY)
     // canvas holds the dealt table, the caption and the button only the back buffer.
     const Picture table = harness::capture(canvas);
     EXPECT_TRUE(table.sameRegion(tablePicture, 0, 0, 800, 80));
-    EXPECT_EQ(misses(table, harness::capture(cardFaces[drawnCards[19]]), cardX[19], cardY[19]), 0);
+    EXPECT_EQ(misses(table, harness::faceOf(drawnCards[19]), cardX[19], cardY[19]), 0);
     EXPECT_GT(harness::capture().differences(table, 40, 20, 720, 35), 0);
 }
 
@@ -269,32 +236,53 @@ TEST_F(TableAnimation, DealtCardsFlyInWholeStepsAndTheLastFlightFrameStopsShort)
     for (int k = 0; k < 20; ++k) EXPECT_EQ(deckMisses[k], 0) << "card " << k;
 }
 
+// The pointer comes to the place at the wait's first poll and presses from the second on, unless
+// the case says otherwise; Escape ends a wait that goes on. The wait flips its first frame and
+// then only when the highlight comes.
 TEST_F(TableAnimation, TheDealingWaitEndsOnAPrimaryClickWithinTheContinueButtonOnly)
 {
     const Picture button = pieceOf(atlas::continueDealing);
     struct Case {
+        const char* what;
         int x, y, buttons;
-        bool highlighted, ends;
+        bool highlighted;
+        long endsAtPoll;  // 0: it does not end
+        std::vector<harness::Step> steps;  // the input, if not the place, then the press from poll 2
     };
     const Case cases[] = {
-        {700, 530, 1, true, true},   {655, 519, 1, true, true},   {777, 543, 1, true, true},
-        {654, 530, 1, false, false}, {778, 530, 1, false, false}, {700, 518, 1, false, false},
-        {700, 544, 1, false, false}, {700, 530, 2, true, false},  {700, 530, 3, true, false},
-        {700, 530, 0, true, false},
+        {"middle", 700, 530, 1, true, 3, {}},
+        {"top-left corner", 655, 519, 1, true, 3, {}},
+        {"bottom-right corner", 777, 543, 1, true, 3, {}},
+        {"left of it", 654, 530, 1, false, 0, {}},
+        {"right of it", 778, 530, 1, false, 0, {}},
+        {"above it", 700, 518, 1, false, 0, {}},
+        {"below it", 700, 544, 1, false, 0, {}},
+        {"secondary button", 700, 530, 2, true, 0, {}},
+        {"both buttons", 700, 530, 3, true, 0, {}},
+        {"no button", 700, 530, 0, true, 0, {}},
+        // A press already held at the wait's first poll began before the button was shown.
+        {"held from the first poll", 700, 530, 1, true, 0, {{1, {700, 530, 1, false}}}},
+        {"held from the first poll, let go and pressed again", 700, 530, 1, true, 4,
+         {{1, {700, 530, 1, false}}, {2, {700, 530, 0, false}}, {3, {700, 530, 1, false}}}},
     };
+    constexpr long escapeAtPoll = 8;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " mask " << c.buttons);
+        SCOPED_TRACE(c.what);
         settle({0, 0});
-        harness::hold({c.x, c.y, c.buttons, false});  // from the wait's first poll on
-        int waitFlips = 0;
-        const long base = harness::moment().flips;
-        harness::onFlip([&](const harness::Moment& m) {
-            if (m.flips - base > 50 && ++waitFlips == 5) throw harness::Stop{};
-        });
-        const bool stopped = harness::runUntilStopped([] { dealPairs(); });
-        EXPECT_EQ(!stopped, c.ends);
-        EXPECT_EQ(waitFlips, c.ends ? 1 : 5);
-        // The second wait frame sees the pointer; an ending click leaves it unflipped.
+        std::vector<harness::Step> steps = c.steps;
+        if (steps.empty()) steps = {{1, {c.x, c.y, 0, false}}, {2, {c.x, c.y, c.buttons, false}}};
+        harness::Input escape = steps.back().input;
+        escape.escape = true;
+        steps.push_back({escapeAtPoll, escape});
+        harness::script(harness::byPoll(steps));
+        long waitFlips = 0;
+        harness::onFlip([&](const harness::Moment& m) { waitFlips += m.phase == harness::Phase::ContinueWait ? 1 : 0; });
+        dealPairs();
+        harness::onFlip({});
+        const long polls = c.endsAtPoll > 0 ? c.endsAtPoll : escapeAtPoll;
+        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), static_cast<size_t>(polls));
+        EXPECT_EQ(waitFlips, c.highlighted ? 2 : 1) << "one flip for the button, one for its highlight";
+        // An ending click leaves its frame unflipped, the highlight as the last flip showed it.
         const Picture shown = harness::captureRegion(nullptr, 650, 515, 134, 36);
         const int changed = misses(shown, button, 0, 0);
         const int changedInHighlight = misses(harness::captureRegion(nullptr, 652, 518, 128, 27),
@@ -306,58 +294,121 @@ TEST_F(TableAnimation, TheDealingWaitEndsOnAPrimaryClickWithinTheContinueButtonO
         } else {
             EXPECT_EQ(changed, 0);
         }
-        harness::onFlip({});
     }
 }
 
-TEST_F(TableAnimation, EscapeEndsTheDealingWaitAtItsFirstOrSecondTest)
+TEST_F(TableAnimation, EscapeEndsTheDealingWaitAtItsNextTestAndADealNotBegunIsNeverShown)
 {
-    struct Case {
-        const char* when;
-        bool beforeTheDeal;
-        int waitFlips, waitPolls;
-    };
-    const Case cases[] = {
-        {"down at the poll before the deal", true, 0, 0},
-        {"pressed while the cards are dealt", false, 1, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.when);
-        settle({0, 0});
-        harness::hold({0, 0, 0, true});
-        if (c.beforeTheDeal) {
-            pollInput();
-            harness::clearLog();
-        }
-        dealPairs();
-        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), static_cast<size_t>(50 + c.waitFlips));
-        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), static_cast<size_t>(c.waitPolls));
-        EXPECT_TRUE(escapeDown());
-    }
+    // Escape seen before the deal: nothing is drawn, dealt or shown, and no card is drawn.
+    settle({0, 0});
+    for (int k = 0; k < 20; ++k) drawnCards[k] = 99;
+    const Picture canvasBefore = harness::capture(canvas);
+    harness::hold({0, 0, 0, true});
+    pollInput();
+    harness::clearLog();
+    std::srand(5);
+    const int firstRand = std::rand();
+    std::srand(5);
+    dealPairs();
+    EXPECT_TRUE(harness::log().empty());
+    EXPECT_EQ(std::rand(), firstRand) << "no card drawn";
+    for (int k = 0; k < 20; ++k) EXPECT_EQ(drawnCards[k], 99);
+    EXPECT_TRUE(harness::capture(canvas) == canvasBefore);
+
+    // Escape held from the wait's first poll: that frame is shown, the next test ends the wait.
+    settle({0, 0});
+    harness::hold({0, 0, 0, true});
+    dealPairs();
+    EXPECT_EQ(harness::recordsOf(Event::Flip).size(), 20u + 30u + 1u);
+    EXPECT_EQ(harness::recordsOf(Event::Poll).size(), 1u);
+    EXPECT_EQ(harness::log().back().kind, Event::Rest);
+    EXPECT_TRUE(escapeDown());
 }
 
-TEST_F(TableAnimation, AThousandFramesOfHoveringOverTheContinueButtonLeaveTheSamePictureAsOne)
+// The pointer rests on the button from the wait's first poll: one frame shows it highlighted,
+// and the thousand polls after it draw and flip nothing, only rest.
+TEST_F(TableAnimation, AThousandPollsOfHoveringOverTheContinueButtonFlipOnceAndLeaveThatPicture)
 {
     settle({0, 0});
     harness::hold(continueButton);
     pollInput();  // the pointer is over the button from the wait's first frame on
     harness::clearLog();
-    Picture first, last;
-    int waitFlips = 0;
-    const long base = harness::moment().flips;
+    harness::Input escape = continueButton;
+    escape.escape = true;
+    harness::script(harness::byPoll({{1, continueButton}, {1002, escape}}));  // seen at the next test
+    Picture first;
+    long waitFlips = 0;
     harness::onFlip([&](const harness::Moment& m) {
-        if (m.flips - base <= 50) return;
-        ++waitFlips;
-        if (waitFlips == 1) first = harness::capture();
-        if (waitFlips == 1000) {
-            last = harness::capture();
-            throw harness::Stop{};
-        }
+        if (m.phase != harness::Phase::ContinueWait) return;
+        if (++waitFlips == 1) first = harness::capture();
     });
-    ASSERT_TRUE(harness::runUntilStopped([] { dealPairs(); }));
+    dealPairs();
+    harness::onFlip({});
+    const Picture last = harness::capture();
+    EXPECT_EQ(harness::recordsOf(Event::Poll).size(), 1002u);
+    EXPECT_EQ(waitFlips, 1);
     EXPECT_EQ(hotItem, HOT_DEAL_OK);
     EXPECT_GT(misses(first, pieceOf(atlas::continueDealing), 650, 515), 0) << "the highlight shows";
     EXPECT_TRUE(first == last) << first.differences(last, 0, 0, 800, 600) << " pixels differ";
+    std::vector<double> waitRests = restsOfLog();
+    waitRests.erase(waitRests.begin(), waitRests.end() - 1002);
+    EXPECT_EQ(waitRests, std::vector<double>(1002, 0.001));
+}
+
+// Escape pressed on the window is taken at the next flip; the animation shows that frame, rests
+// and ends: nothing more is flown, laid, taken off, sounded or waited for.
+TEST_F(TableAnimation, EscapeEndsEveryAnimationAtItsNextFrame)
+{
+    struct Case {
+        const char* what;
+        Settings settings;
+        void (*arrange)(TableAnimation&);
+        void (*run)();
+        int sentAtFlip;
+        double lastRest;
+    };
+    auto dealt = [](TableAnimation& t) { t.lieDealt(); };
+    auto gridReady = [](TableAnimation& t) {
+        t.lieDealt();
+        returnDeck();
+    };
+    auto inGrid = [](TableAnimation&) { harness::layGrid(); };
+    auto nothing = [](TableAnimation&) {};
+    const Case cases[] = {
+        {"deal, the first card in flight", {1, 1}, nothing, [] { dealPairs(); }, 5, 0.003},
+        {"deal, the first card landing", {1, 1}, nothing, [] { dealPairs(); }, 33, 0.05},
+        {"deal without flights", {0, 1}, nothing, [] { dealPairs(); }, 5, 0.05},
+        {"deal, last card", {0, 1}, nothing, [] { dealPairs(); }, 19, 0.05},
+        {"deal, caption", {0, 1}, nothing, [] { dealPairs(); }, 25, 0.01},
+        {"gathering", {1, 1}, dealt, [] { gatherDealtCards(); }, 3, 0.05},
+        {"returning card", {1, 1}, dealt, [] { returnDeck(); }, 3, 0.005},
+        {"grid, slot 1 in flight", {1, 1}, gridReady, [] { layOutGrid(); }, 40, 0.003},
+        {"grid without flights", {0, 1}, gridReady, [] { layOutGrid(); }, 7, 0.05},
+        {"grid, caption", {0, 1}, gridReady, [] { layOutGrid(); }, 21, 0.01},
+        {"sweep", {1, 1}, inGrid, [] { sweepGrid(); }, 9, 0.05},
+        {"caption alone", {1, 1}, inGrid, [] { showBanner(atlas::bannerGridY); }, 10, 0.01},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settle(c.settings);
+        c.arrange(*this);
+        harness::clearLog();
+        const long base = harness::moment().flips;
+        harness::onFlip([&](const harness::Moment& m) {
+            if (m.flips - base == c.sentAtFlip) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+        });
+        c.run();
+        harness::onFlip({});
+        EXPECT_TRUE(escapeDown());
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), static_cast<size_t>(c.sentAtFlip + 1));
+        // The last frame's flip, its rest, and nothing after them: no sample, no pause, no poll.
+        const auto& log = harness::log();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2].kind, Event::Flip);
+        EXPECT_EQ(log.back().kind, Event::Rest);
+        EXPECT_EQ(log.back().seconds, c.lastRest);
+        EXPECT_EQ(al_get_target_bitmap(), backBuffer);
+    }
 }
 
 // ---- Gathering and the returning card ----
@@ -391,7 +442,7 @@ TEST_F(TableAnimation, GatheringTakesTheLastDealtFirstAndEndsOnTheEmptyTableTwic
 
     // Frame 1: card 19 is gone, card 18 on top; the caption and the button are gone too.
     const Picture& first = frames[0];
-    EXPECT_EQ(misses(first, harness::capture(cardFaces[drawnCards[18]]), cardX[18], cardY[18]), 0);
+    EXPECT_EQ(misses(first, harness::faceOf(drawnCards[18]), cardX[18], cardY[18]), 0);
     const int uncovered = cardX[18] + 87;
     EXPECT_TRUE(first.sameRegion(tablePicture, uncovered, cardY[19], cardX[19] + 87 - uncovered, 125));
     EXPECT_TRUE(first.sameRegion(tablePicture, 0, 0, 800, 80));
@@ -399,7 +450,7 @@ TEST_F(TableAnimation, GatheringTakesTheLastDealtFirstAndEndsOnTheEmptyTableTwic
 
     // Frame 19: card 0 alone, at the place the returning card starts from.
     const Picture& onlyFirst = frames[18];
-    EXPECT_EQ(misses(onlyFirst, harness::capture(cardFaces[drawnCards[0]]), cardX[0], cardY[0]), 0);
+    EXPECT_EQ(misses(onlyFirst, harness::faceOf(drawnCards[0]), cardX[0], cardY[0]), 0);
     EXPECT_TRUE(onlyFirst.sameRegion(tablePicture, cardX[0] + 87, 0, 800 - cardX[0] - 87, 600));
     EXPECT_TRUE(onlyFirst.sameRegion(tablePicture, 0, cardY[0] + 125, 800, 600 - cardY[0] - 125));
 
@@ -531,7 +582,7 @@ TEST_F(TableAnimation, GridCardsLieInTheirSlotsAndFlyLevelFromTheDeckInRowFour)
             }
         }
         if (frame == 33) {
-            const Picture card = harness::capture(cardFaces[slotCard[slot]]);
+            const Picture card = harness::faceOf(slotCard[slot]);
             placingMisses.push_back(misses(harness::capture(), card, gridX[slot % 5], gridY[slot / 5]));
         }
     });
@@ -544,7 +595,7 @@ TEST_F(TableAnimation, GridCardsLieInTheirSlotsAndFlyLevelFromTheDeckInRowFour)
     // canvas keeps the grid without the caption; the back buffer shows both.
     const Picture table = harness::capture(canvas);
     for (int slot = 0; slot < 20; ++slot) {
-        EXPECT_EQ(misses(table, harness::capture(cardFaces[slotCard[slot]]), gridX[slot % 5], gridY[slot / 5]), 0);
+        EXPECT_EQ(misses(table, harness::faceOf(slotCard[slot]), gridX[slot % 5], gridY[slot / 5]), 0);
     }
     EXPECT_TRUE(table.sameRegion(tablePicture, 0, 0, 800, 60));
     EXPECT_GT(harness::capture().differences(tablePicture, 40, 20, 720, 35), 0);
@@ -554,7 +605,7 @@ TEST_F(TableAnimation, SweepingTakesTwentyFramesWithTheSoundAtTheStartAndHalfWay
 {
     for (const Settings& s : allSettings) {
         SCOPED_TRACE(testing::Message() << "animations " << s.animations << ", sounds " << s.sounds);
-        lieInGrid();
+        harness::layGrid();
         settle(s);
         sweepGrid();
         EXPECT_EQ(harness::recordsOf(Event::Flip).size(), 20u);
@@ -572,7 +623,7 @@ TEST_F(TableAnimation, SweepingTakesTwentyFramesWithTheSoundAtTheStartAndHalfWay
 
 TEST_F(TableAnimation, SweepingClearsTheGridRegionLastSlotFirstAndKeepsTheMenuAndCaption)
 {
-    lieInGrid();
+    harness::layGrid();
     settle({1, 0});
     const Picture before = harness::capture();
     std::vector<Picture> frames;
@@ -582,7 +633,7 @@ TEST_F(TableAnimation, SweepingClearsTheGridRegionLastSlotFirstAndKeepsTheMenuAn
 
     const Picture& first = frames[0];
     EXPECT_TRUE(first.sameRegion(tablePicture, gridX[4], gridY[3], 87, 125)) << "slot 19 is gone";
-    EXPECT_EQ(misses(first, harness::capture(cardFaces[slotCard[18]]), gridX[3], gridY[3]), 0);
+    EXPECT_EQ(misses(first, harness::faceOf(slotCard[18]), gridX[3], gridY[3]), 0);
     // Column 606 is the last of the grid cards' as well.
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(first.sameRegion(tablePicture, 607, 90 + 124 * i, 27, 28)) << "row box " << i;
@@ -592,7 +643,7 @@ TEST_F(TableAnimation, SweepingClearsTheGridRegionLastSlotFirstAndKeepsTheMenuAn
     EXPECT_TRUE(first.sameRegion(before, 0, 0, 150, 600)) << "the deck pile stays";
 
     const Picture& slotZeroLeft = frames[18];
-    EXPECT_EQ(misses(slotZeroLeft, harness::capture(cardFaces[slotCard[0]]), gridX[0], gridY[0]), 0);
+    EXPECT_EQ(misses(slotZeroLeft, harness::faceOf(slotCard[0]), gridX[0], gridY[0]), 0);
     EXPECT_TRUE(slotZeroLeft.sameRegion(tablePicture, gridX[1], 50, 400, 550));
 
     const Picture& last = frames[19];

@@ -4,6 +4,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"
@@ -11,9 +12,15 @@
 using harness::Picture;
 using harness::Pixel;
 
-TEST(CardFaces, EachCardIsItsSheetFaceOverTheCardBase)
+namespace {
+
+class CardFaces : public harness::GameTest {};
+class Banner : public harness::GameTest {};
+
+}  // namespace
+
+TEST_F(CardFaces, EachCardIsItsSheetFaceOverTheCardBase)
 {
-    harness::startGame();
     const Picture sheetPicture = harness::capture(sheet);
     struct Case {
         int card, faceX, faceY;
@@ -40,13 +47,13 @@ TEST(CardFaces, EachCardIsItsSheetFaceOverTheCardBase)
     }
 }
 
-TEST(Banner, FadesInOverThirtyFlipsAndTheFirstStepShowsNothing)
+TEST_F(Banner, FadesInOverThirtyFlipsAndTheFirstStepShowsNothing)
 {
-    harness::startGame();
-    al_draw_bitmap(background, 0, 0, 0);
+    drawBitmap(background, 0, 0);
     // Something in the strip's last five rows, which the banner does not restore.
     al_draw_filled_rectangle(0, 50, 800, 55, al_map_rgb(200, 0, 0));
     al_draw_filled_rectangle(0, 0, 800, 50, al_map_rgb(0, 0, 200));
+    noteDrawn(0, 0, 800, 55);
     const Picture before = harness::capture();
     std::vector<Picture> frames;
     harness::onFlip([&](const harness::Moment& m) {

@@ -3,176 +3,179 @@
 // it is released; after the release a fresh click works as usual.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <allegro5/allegro.h>
+
 #include <cstdlib>
 #include <functional>
-#include <string>
 
-#include "app/app.h"
 #include "core/game_state.h"
 #include "harness/harness.h"
 #include "harness/player.h"
 #include "input/input.h"
-#include "screens/screens.h"
 
-using harness::awayFromControls;
-using harness::continueButton;
 using harness::Input;
-using harness::Player;
+using harness::over;
+using harness::Phase;
 using harness::pressed;
 
 namespace {
 
-constexpr Input deck24{410, 260, 0, false};
-constexpr Input panelCloseButton{380, 365, 0, false};
 constexpr long heldPolls = 200;  // the press stays down this long into the next screen
 
-bool running(const std::string& name, const char* within = nullptr)
+// The pointer comes onto the control at poll 1 and presses it at poll 2; a press that began
+// before the screen has been let go by then.
+harness::WaitScript pressAndKeepDown(int hotId)
 {
-    const auto& ops = harness::operations();
-    const bool inside = within == nullptr || std::any_of(ops.begin(), ops.end(), [within](const harness::Operation& o) {
-                            return o.name == within;
-                        });
-    return harness::currentOperation().name == name && inside;
+    return [hotId](long poll) { return poll < 2 ? over(hotId) : pressed(over(hotId)); };
 }
 
-long timesBegun(const std::string& name)
+// A press held down at the screen's first poll, let go after `heldPolls`, then a fresh click.
+harness::WaitScript heldThenClicked(int hotId)
 {
-    const auto& begun = harness::operationsBegun();
-    return std::count(begun.begin(), begun.end(), name);
+    return [hotId](long poll) {
+        if (poll <= heldPolls) return pressed(over(hotId));
+        const long after = poll - heldPolls;  // 1: let go, 2: pressed again, 3: let go: the click
+        return after == 2 ? pressed(over(hotId)) : over(hotId);
+    };
 }
 
-class HeldPress : public testing::Test {
+class HeldPress : public harness::TableTest {
 protected:
-    void SetUp() override
+    void beforeStart() override { std::srand(2026); }
+
+    // From the first read at which `from` holds, the button stays down on `onto` until the main
+    // table has polled `heldPolls` times of its own; then the plan goes on.
+    void holdOnto(std::function<bool()> from, Input onto)
     {
-        harness::startGame();
-        std::srand(2026);
-        animationsOn = 0;  // the presses matter here, not the flights
-        harness::script([this](const harness::Moment&) { return player.next(); });
-        player.click(awayFromControls);  // ends the title's wait
-        player.waitUntil([] { return running("waitForContinueButton", "dealPairs"); }, awayFromControls);
+        player.override = [this, from = std::move(from), onto](const harness::Moment& m, Input& in) {
+            if (!holding && from()) {
+                holding = true;
+                heldFrom = m.tableFrames;
+            }
+            if (!holding || m.tableFrames - heldFrom > heldPolls) return false;
+            in = pressed(onto);
+            return true;
+        };
     }
 
-    void TearDown() override
+    // The table's frames while the press is held, then Escape.
+    void idleThenLeave()
     {
-        harness::onPoll({});
-        harness::script([](const harness::Moment&) { return Input{}; });
+        for (int i = 0; i < heldPolls + 10; ++i) player.idle();
+        player.idle(harness::withEscape(harness::awayFromControls));
     }
 
-    // The table after a deal, idle.
-    void untilTable() { player.waitUntil([] { return running("runMainTableScreen"); }, awayFromControls); }
-
-    void continueDeal()
+    // Runs a waiting screen's script, noting the last poll at which it was asked.
+    harness::WaitScript noting(harness::WaitScript script, long& lastPoll)
     {
-        player.click(continueButton);
-        untilTable();
+        return [script = std::move(script), &lastPoll](long poll) {
+            lastPoll = poll;
+            return script(poll);
+        };
     }
 
-    // Presses at `from`, moves to `onto` with the button still down and holds it there while the
-    // next screen runs for a while.
-    void pressAndHold(Input from, Input onto, std::function<bool()> nextScreen)
-    {
-        player.input(from);
-        player.input(pressed(from));
-        player.waitUntil(std::move(nextScreen), pressed(onto));
-        player.then([this] { heldSince = harness::moment().polls; });
-        player.waitUntil([this] { return harness::moment().polls - heldSince >= heldPolls; }, pressed(onto));
-        player.input(onto);
-    }
-
-    void checkThen(std::function<void()> check) { player.then(std::move(check)); }
-
-    void leave() { player.input({0, 0, 0, true}); }
-
-    void play()
-    {
-        showTitleScreen();
-        runMainTableScreen();
-        EXPECT_TRUE(player.done()) << "the script did not play through";
-    }
-
-    Player player;
-    long heldSince = 0;
+    bool holding = false;
+    long heldFrom = 0;
 };
 
 }  // namespace
 
 TEST_F(HeldPress, DalejHeldThroughTheGatherReturnAndGridOpensNothingOnTheTable)
 {
-    pressAndHold(continueButton, continueButton, [] { return running("runMainTableScreen"); });
-    checkThen([] {
-        EXPECT_EQ(timesBegun("runSettingsScreen"), 0) << "the held press landed on the settings button";
-        EXPECT_EQ(timesBegun("layOutGrid"), 1);
-    });
-    leave();
-    play();
+    animationsOn = 0;
+    player.dealingWait = pressAndKeepDown(HOT_DEAL_OK);
+    holdOnto([] { return harness::timesBegun(Phase::Grid) == 1; }, over(HOT_DEAL_OK));
+    player.idle();  // the frame that deals
+    idleThenLeave();
+    EXPECT_FALSE(runThrough(0)) << "the game ends by Escape";
+    EXPECT_TRUE(holding);
+    EXPECT_EQ(harness::timesBegun(Phase::Settings), 0) << "the held press landed on the settings button";
+    EXPECT_EQ(harness::timesBegun(Phase::Grid), 1);
 }
 
 TEST_F(HeldPress, RevealOkHeldIntoTheTableOpensNothing)
 {
-    continueDeal();
-    player.click(harness::rowBox(1));
-    player.click(harness::revealButton);
-    player.waitUntil([] { return running("waitForContinueButton", "revealPair"); }, continueButton);
-    pressAndHold(continueButton, continueButton, [] { return running("runMainTableScreen"); });
-    checkThen([] {
-        EXPECT_EQ(timesBegun("revealPair"), 1);
-        EXPECT_EQ(timesBegun("runSettingsScreen"), 0) << "the held press landed on the settings button";
-    });
-    leave();
-    play();
+    animationsOn = 0;
+    player.revealWait = pressAndKeepDown(HOT_REVEAL_OK);
+    holdOnto([] { return harness::timesBegun(Phase::Reveal) == 1 && harness::moment().phase == Phase::Table; },
+             over(HOT_REVEAL_OK));
+    player.idle();
+    player.click(over(HOT_ROW_2));
+    player.click(over(HOT_MENU_REVEAL));
+    idleThenLeave();
+    EXPECT_FALSE(runThrough(0)) << "the game ends by Escape";
+    EXPECT_TRUE(holding);
+    EXPECT_EQ(harness::timesBegun(Phase::Reveal), 1);
+    EXPECT_EQ(harness::timesBegun(Phase::Settings), 0) << "the held press landed on the settings button";
 }
 
 TEST_F(HeldPress, SettingsCloseHeldOntoTheNewDealButtonDealsNothing)
 {
-    continueDeal();
-    player.click(harness::settingsButton);
-    player.waitUntil([] { return running("runSettingsScreen"); }, panelCloseButton);
-    pressAndHold(panelCloseButton, harness::newDealButton, [] { return running("runMainTableScreen"); });
-    checkThen([] {
-        EXPECT_EQ(timesBegun("sweepGrid"), 0) << "the held press dealt anew";
-        EXPECT_EQ(timesBegun("runSettingsScreen"), 1);
-    });
-    leave();
-    play();
+    animationsOn = 0;
+    player.settingsPanel = pressAndKeepDown(HOT_SETTINGS_OK);
+    holdOnto([] { return harness::timesBegun(Phase::Settings) == 1 && harness::moment().phase == Phase::Table; },
+             over(HOT_MENU_NEW_DEAL));
+    player.idle();
+    player.click(over(HOT_MENU_SETTINGS));
+    idleThenLeave();
+    EXPECT_FALSE(runThrough(0)) << "the game ends by Escape";
+    EXPECT_TRUE(holding);
+    EXPECT_EQ(harness::timesBegun(Phase::Settings), 1);
+    EXPECT_EQ(harness::timesBegun(Phase::Sweep), 0) << "the held press dealt anew";
 }
 
-// Each menu button held into the screen it opens, dragged onto that screen's own control.
+// Each menu button held into the screen it opens, dragged onto that screen's own control: the
+// screen waits until a fresh click, three polls after the press is let go.
 TEST_F(HeldPress, RevealButtonHeldOntoTheRevealContinueButtonKeepsTheRevealUntilAFreshClick)
 {
-    continueDeal();
-    player.click(harness::rowBox(0));
-    pressAndHold(harness::revealButton, continueButton, [] { return running("waitForContinueButton", "revealPair"); });
-    checkThen([] { EXPECT_TRUE(running("waitForContinueButton", "revealPair")) << "the held press closed the reveal"; });
-    player.click(continueButton);
-    untilTable();
-    checkThen([] { EXPECT_EQ(timesBegun("revealPair"), 1); });
-    leave();
-    play();
+    animationsOn = 0;
+    long lastPoll = 0;
+    player.revealWait = noting(heldThenClicked(HOT_REVEAL_OK), lastPoll);
+    player.idle();
+    player.click(over(HOT_ROW_1));
+    player.readAt(player.nextFrame(), over(HOT_MENU_REVEAL));
+    player.readAt(player.nextFrame(), pressed(over(HOT_MENU_REVEAL)));
+    player.readAt(player.nextFrame(), pressed(over(HOT_MENU_REVEAL)));  // the reveal opens with the press held on
+    player.idle(harness::withEscape(harness::awayFromControls));
+    EXPECT_FALSE(runThrough(0)) << "the game ends by Escape";
+    EXPECT_EQ(harness::timesBegun(Phase::Reveal), 1);
+    EXPECT_EQ(lastPoll, heldPolls + 3) << "the reveal closed at that poll";
 }
 
 TEST_F(HeldPress, NewDealHeldOntoDalejKeepsTheDealingWaitUntilAFreshClick)
 {
-    continueDeal();
-    pressAndHold(harness::newDealButton, continueButton, [] { return timesBegun("dealPairs") == 2 && running("waitForContinueButton", "dealPairs"); });
-    checkThen([] { EXPECT_TRUE(running("waitForContinueButton", "dealPairs")) << "the held press ended the wait"; });
-    continueDeal();
-    checkThen([] {
-        EXPECT_EQ(timesBegun("sweepGrid"), 1);
-        EXPECT_EQ(timesBegun("layOutGrid"), 2);
-    });
-    leave();
-    play();
+    animationsOn = 0;
+    long lastPoll = 0;
+    player.idle();
+    player.readAt(player.nextFrame(), over(HOT_MENU_NEW_DEAL));
+    player.readAt(player.nextFrame(), pressed(over(HOT_MENU_NEW_DEAL)));
+    player.readAt(player.nextFrame(), pressed(over(HOT_MENU_NEW_DEAL)));  // sweeps with the press held on
+    player.then([&] { player.dealingWait = noting(heldThenClicked(HOT_DEAL_OK), lastPoll); });
+    player.idle();  // the frame that deals again
+    player.idle(harness::withEscape(harness::awayFromControls));
+    EXPECT_FALSE(runThrough(0)) << "the game ends by Escape";
+    EXPECT_EQ(harness::timesBegun(Phase::Sweep), 1);
+    EXPECT_EQ(harness::timesBegun(Phase::Grid), 2);
+    EXPECT_EQ(lastPoll, heldPolls + 3) << "the dealing wait ended at that poll";
 }
 
 TEST_F(HeldPress, SettingsButtonHeldOntoADeckOptionChoosesNothingUntilAFreshClick)
 {
-    continueDeal();
-    pressAndHold(harness::settingsButton, deck24, [] { return running("runSettingsScreen"); });
-    checkThen([] { EXPECT_EQ(deckSize, 32) << "the held press chose a deck"; });
-    player.click(deck24);
-    checkThen([] { EXPECT_EQ(deckSize, 24); });
-    leave();
-    play();
+    animationsOn = 0;
+    int deckWhileHeld = 0;
+    player.settingsPanel = [&](long poll) {
+        if (poll == heldPolls) deckWhileHeld = deckSize;
+        if (poll <= heldPolls) return pressed(over(HOT_DECK_24));
+        const long after = poll - heldPolls;  // let go, pressed again, let go: the fresh click
+        if (after <= 3) return after == 2 ? pressed(over(HOT_DECK_24)) : over(HOT_DECK_24);
+        return harness::clickThrough(HOT_SETTINGS_OK)(after - 3);
+    };
+    player.idle();
+    player.readAt(player.nextFrame(), over(HOT_MENU_SETTINGS));
+    player.readAt(player.nextFrame(), pressed(over(HOT_MENU_SETTINGS)));
+    player.readAt(player.nextFrame(), pressed(over(HOT_MENU_SETTINGS)));  // the panel opens with the press held on
+    player.idle(harness::withEscape(harness::awayFromControls));
+    EXPECT_FALSE(runThrough(0)) << "the game ends by Escape";
+    EXPECT_EQ(deckWhileHeld, 32) << "the held press chose a deck";
+    EXPECT_EQ(deckSize, 24) << "the fresh click chose";
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/game_state.h"
+#include "core/platform.h"
 #include "harness/harness.h"
 #include "input/input.h"
 
 namespace {
+
+class PollInput : public harness::GameTest {};
 
 // Two polls with the pointer at (x, y): the hot item follows the position one poll old.
 int hotItemAt(int x, int y)
@@ -19,9 +22,8 @@ int hotItemAt(int x, int y)
 
 }  // namespace
 
-TEST(PollInput, HotItemsOfTheMainTableAtTheirEdges)
+TEST_F(PollInput, HotItemsOfTheMainTableAtTheirEdges)
 {
-    harness::startGame();
     struct Case {
         int x, y, expected;
     };
@@ -41,9 +43,8 @@ TEST(PollInput, HotItemsOfTheMainTableAtTheirEdges)
     for (const Case& c : cases) EXPECT_EQ(hotItemAt(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
-TEST(PollInput, ScreenRectanglesAreTestedOnThePreviousPosition)
+TEST_F(PollInput, ScreenRectanglesAreTestedOnThePreviousPosition)
 {
-    harness::startGame();
     struct Case {
         int id, x, y;
         bool inside;
@@ -65,9 +66,8 @@ TEST(PollInput, ScreenRectanglesAreTestedOnThePreviousPosition)
     }
 }
 
-TEST(PollInput, HoverAndClickLagTheMouseByOnePoll)
+TEST_F(PollInput, HoverAndClickLagTheMouseByOnePoll)
 {
-    harness::startGame();
     harness::script(harness::byPoll({{1, {700, 460, 1, false}}}));
     pollInput();  // the first poll keeps the zero state from before any poll
     EXPECT_EQ(hotItem, HOT_NONE);
@@ -81,51 +81,110 @@ TEST(PollInput, HoverAndClickLagTheMouseByOnePoll)
     EXPECT_EQ(prevMouseButtons, 1);
 }
 
-TEST(PollInput, ReleaseWaitSpinsUntilNoButtonIsHeld)
+TEST_F(PollInput, ReleaseWaitReadsTheMouseEveryMillisecondUntilNoButtonIsHeld)
 {
-    harness::startGame();
     harness::script([](const harness::Moment& m) {
         return harness::Input{10, 10, m.mouseReads < 50 ? 3 : 0, false};
     });
     pollInput();
     ASSERT_EQ(mouse.buttons, 3);
+    harness::clearLog();
     const long pollsBefore = harness::moment().polls;
     waitForRelease();
     EXPECT_EQ(mouse.buttons, 0);
     EXPECT_EQ(harness::moment().mouseReads, 51);
-    EXPECT_EQ(harness::moment().polls, pollsBefore);  // no poll and no rest in between
-    EXPECT_TRUE(harness::recordsOf(harness::Event::Rest).empty());
+    EXPECT_EQ(harness::moment().polls, pollsBefore);  // no poll and no flip, a rest before each read
+    const auto rests = harness::recordsOf(harness::Event::Rest);
+    EXPECT_EQ(rests.size(), harness::log().size());
+    EXPECT_EQ(rests.size(), 50u);
+    for (const auto& r : rests) EXPECT_EQ(r.seconds, 0.001);
     pollInput();
     EXPECT_EQ(prevMouseButtons, 0);  // the held press is not seen again
 }
 
-TEST(PollInput, EscapeIsTheStateOfTheLatestPoll)
+namespace {
+
+// The ways out that every loop tests, as the window system or a poll brings them.
+enum class WayOut { EscapeHeldAtAPoll, EscapePressedOnTheWindow, CloseBox };
+struct WayOutCase {
+    const char* name;
+    WayOut way;
+};
+constexpr WayOutCase waysOut[] = {
+    {"Escape held at a poll", WayOut::EscapeHeldAtAPoll},
+    {"Escape pressed on the window", WayOut::EscapePressedOnTheWindow},
+    {"the close box", WayOut::CloseBox},
+};
+
+// Brings the way out: a key held makes the input of the next poll; the others go on the
+// window's queue, to be taken at the next poll, flip or release-wait read.
+void bring(WayOut way)
 {
-    harness::startGame();
-    harness::script(harness::byPoll({{1, {0, 0, 0, true}}, {2, {0, 0, 0, false}}}));
-    EXPECT_FALSE(escapeDown());  // before any poll no key is down
-    pollInput();
-    EXPECT_TRUE(escapeDown());
-    EXPECT_TRUE(escapeDown());  // nothing reads the keyboard between tests
-    pollInput();
-    EXPECT_FALSE(escapeDown());
+    if (way == WayOut::EscapeHeldAtAPoll) harness::hold({0, 0, 0, true});
+    if (way == WayOut::EscapePressedOnTheWindow) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+    if (way == WayOut::CloseBox) harness::clickCloseBox();
 }
 
-TEST(PollInput, TheWindowCloseBoxActsAsEscapeHeldFromThePollThatSeesIt)
+void forgetWaysOut()
 {
-    harness::startGame();
-    ALLEGRO_EVENT_SOURCE closeBox;
-    al_init_user_event_source(&closeBox);
-    al_register_event_source(windowEvents, &closeBox);
-    ALLEGRO_EVENT event = {};
-    event.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
-    al_emit_user_event(&closeBox, &event, nullptr);
+    escapePressed = false;
+    windowCloseSeen = false;
+    harness::hold({});
+}
 
-    EXPECT_FALSE(escapeDown());  // seen only by a poll
-    pollInput();
-    EXPECT_TRUE(escapeDown());
-    pollInput();
-    EXPECT_TRUE(escapeDown());  // and it stays, so every loop after it ends too
-    al_unregister_event_source(windowEvents, &closeBox);
-    al_destroy_user_event_source(&closeBox);
+}  // namespace
+
+TEST_F(PollInput, EscapeAndTheCloseBoxStayDownFromThePollThatSeesThem)
+{
+    for (const WayOutCase& c : waysOut) {
+        SCOPED_TRACE(c.name);
+        forgetWaysOut();
+        bring(c.way);
+        EXPECT_FALSE(escapeDown()) << "seen only by a poll";
+        pollInput();
+        EXPECT_TRUE(escapeDown());
+        EXPECT_EQ(escapePressed, c.way != WayOut::CloseBox);
+        EXPECT_EQ(windowCloseSeen, c.way == WayOut::CloseBox);
+        harness::hold({});  // the key let go: the game still ends, so every loop after it ends too
+        pollInput();
+        EXPECT_TRUE(escapeDown());
+    }
+}
+
+TEST_F(PollInput, AFlipTakesTheWindowsEventsToo)
+{
+    for (const WayOutCase& c : waysOut) {
+        if (c.way == WayOut::EscapeHeldAtAPoll) continue;
+        SCOPED_TRACE(c.name);
+        forgetWaysOut();
+        bring(c.way);
+        flipDisplay();
+        EXPECT_TRUE(escapeDown());
+    }
+}
+
+// The window's events come at the tenth read of the wait, the way the window system brings a
+// key press or the close box; a held key is seen by a poll, so it ends a later wait at once.
+TEST_F(PollInput, ReleaseWaitEndsOnEscapeOrTheCloseBoxWithTheButtonStillHeld)
+{
+    for (const WayOutCase& c : waysOut) {
+        SCOPED_TRACE(c.name);
+        forgetWaysOut();
+        const bool byPoll = c.way == WayOut::EscapeHeldAtAPoll;
+        constexpr long seenAtRead = 10;
+        const long base = harness::moment().mouseReads;
+        harness::script([&](const harness::Moment& m) {
+            const long waitRead = m.mouseReads - base;  // 0 for the poll's own read
+            if (!byPoll && waitRead == seenAtRead) bring(c.way);
+            return harness::Input{10, 10, 1, byPoll};
+        });
+        pollInput();
+        harness::clearLog();
+        waitForRelease();
+        const long waitReads = harness::moment().mouseReads - base - 1;
+        EXPECT_TRUE(escapeDown());
+        EXPECT_EQ(mouse.buttons, 1);
+        EXPECT_EQ(waitReads, byPoll ? 0 : seenAtRead);
+        EXPECT_EQ(harness::recordsOf(harness::Event::Rest).size(), static_cast<size_t>(waitReads));
+    }
 }

@@ -1,16 +1,16 @@
 // The main table screen through the harness, frame by frame: the deal at the first frame, the
 // controls and their hover highlights at their rectangles, the one-frame lag of the reveal lock,
-// ticks (at most two, one toggle per press, kept through a new deal), the reveal, and the ways
-// out through the closing fade.
+// ticks (at most two, one toggle per press, kept through a new deal), the reveal, a press held
+// over from the dealing wait, frames that flip only when their picture changes, and the ways out
+// through the closing fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,35 +18,35 @@
 #include "core/game_state.h"
 #include "gfx/atlas.h"
 #include "harness/harness.h"
+#include "harness/player.h"
 #include "input/input.h"
 
+using harness::awayFromControls;
+using harness::cut;
 using harness::Event;
+using harness::faceOf;
 using harness::Input;
+using harness::misses;
+using harness::over;
+using harness::Phase;
 using harness::Picture;
+using harness::pieceOf;
+using harness::pressed;
 
 namespace {
 
-constexpr Input nowhere{100, 30, 0, false};  // over the caption, far from every control
-constexpr Input revealButton{700, 460, 0, false};
-constexpr Input newDealButton{700, 495, 0, false};
-constexpr Input settingsButton{700, 530, 0, false};
-constexpr Input exitButton{700, 565, 0, false};
-constexpr Input continueButton{700, 530, 0, false};  // of the dealing wait and the reveal screen
-constexpr Input escapeKey{100, 30, 0, true};
-Input rowBox(int row) { return {619, 103 + 124 * row, 0, false}; }
-
-Input pressed(Input in)
-{
-    in.buttons = 1;
-    return in;
-}
-
-// With animations off, the flips of one deal sequence when the continue button is pressed at
-// the dealing wait's first poll: 20 cards and the caption, one frame of the wait, 21 gathering
-// frames, no returning flight, 20 grid cards and the caption.
-constexpr long dealFlips = 20 + 30 + 1 + 21 + 20 + 30;
-constexpr long sweepFlips = 20;
+// With animations off, the flips of one deal sequence when the dealing wait sees the pointer
+// come onto its continue button, press and let go: 20 cards and the caption, the wait's button
+// and then its highlight, 21 gathering frames, no returning flight, 20 grid cards and the caption.
+constexpr long dealFlips = 20 + 30 + 2 + 21 + 20 + 30;
 constexpr long fadeFlips = 30;
+
+const Input revealButton = over(HOT_MENU_REVEAL);
+const Input newDealButton = over(HOT_MENU_NEW_DEAL);
+const Input settingsButton = over(HOT_MENU_SETTINGS);
+const Input exitButton = over(HOT_MENU_EXIT);
+Input rowBox(int row) { return over(HOT_ROW_1 + row); }  // row 0 = top grid row
+const Input escapeKey = harness::withEscape(awayFromControls);
 
 struct Box {
     int x = 0, y = 0, w = 0, h = 0;
@@ -100,139 +100,17 @@ testing::AssertionResult differOn(const Picture& a, const Picture& b, const Box&
     return testing::AssertionFailure() << "changed " << changed << " does not reach the edges of " << box;
 }
 
-Picture region(const Picture& p, int x, int y, int w, int h)
-{
-    Picture out;
-    out.width = w;
-    out.height = h;
-    for (int j = y; j < y + h; ++j) {
-        for (int i = x; i < x + w; ++i) out.pixels.push_back(p.at(i, j));
-    }
-    return out;
-}
-
-Picture pieceOf(const SheetPiece& p) { return harness::captureRegion(sheet, p.x, p.y, p.w, p.h); }
-
-// Pixels where an opaque pixel of `picture`, placed at (x, y), does not show in `shown`.
-int misses(const Picture& shown, const Picture& picture, int x, int y)
-{
-    int count = 0;
-    for (int j = 0; j < picture.height; ++j) {
-        for (int i = 0; i < picture.width; ++i) {
-            if (picture.at(i, j).a == 255 && shown.at(x + i, y + j) != picture.at(i, j)) ++count;
-        }
-    }
-    return count;
-}
-
-// The main table screen run with animations and sounds off. Frame 1 deals; a frame that runs a
-// sweep or a deal is told so with flipsInside, and every later frame is then known by the flip
-// count at its poll and at its flip. The input is planned by the frame whose poll reads it, and
-// the dealing wait's continue button is pressed as soon as the wait shows.
-class MainTable : public testing::Test {
+// The main table with animations and sounds off, from a fixed seed.
+class MainTable : public harness::TableTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
+        TableTest::SetUp();
         animationsOn = 0;
         soundsOn = 0;
         std::srand(11);
-        base = harness::moment().flips;
-        flipsInside(1, dealFlips);
-        harness::script([this](const harness::Moment& m) { return inputAt(m); });
-        harness::onFlip([this](const harness::Moment& m) { atFlip(m); });
+        flipLimit = 20'000;
     }
-
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
-    void flipsInside(int frame, long flips) { extra[frame] += flips; }
-
-    long pollOf(int frame) const
-    {
-        long flips = frame - 1;
-        for (const auto& [k, n] : extra) flips += k < frame ? n : 0;
-        return flips;
-    }
-    long flipOf(int frame) const { return pollOf(frame) + 1 + (extra.count(frame) ? extra.at(frame) : 0); }
-
-    // The input read at the poll of the frame (frame 2 on), held until the next planned one.
-    void readAt(int frame, Input in) { plan[pollOf(frame)] = in; }
-    void hoverIn(int frame, Input where) { readAt(frame - 1, where); }
-    // Pressed at one poll, released at the next: a click that acts in the given frame.
-    void clickIn(int frame, Input where)
-    {
-        readAt(frame - 1, pressed(where));
-        readAt(frame, where);
-    }
-    // The same, the pointer then gone, so the next frame shows no highlight.
-    void clickAndLeave(int frame, Input where)
-    {
-        readAt(frame - 1, pressed(where));
-        readAt(frame, nowhere);
-    }
-
-    // Runs the screen until frame `last` has flipped (true) or until the screen ends (false),
-    // keeping the pictures of the frames asked for. Without stopAtLast only a hook stops it.
-    bool runThrough(int last, std::set<int> keep = {}, bool stopAtLast = true)
-    {
-        kept = std::move(keep);
-        frameAtFlip.clear();
-        for (int k = 1; k <= last; ++k) frameAtFlip[flipOf(k)] = k;
-        lastFrame = stopAtLast ? last : 0;
-        return harness::runUntilStopped([] { runMainTableScreen(); });
-    }
-
-    Input inputAt(const harness::Moment& m)
-    {
-        Input special;
-        if (override && override(m, special)) return special;
-        if (dealingWaitBegins()) return dealingWaitInput;
-        const auto next = plan.upper_bound(m.flips - base);
-        return next == plan.begin() ? nowhere : std::prev(next)->second;
-    }
-
-    // The only poll that follows a caption step directly is the dealing wait's first.
-    static bool dealingWaitBegins()
-    {
-        const auto& log = harness::log();
-        for (auto r = log.rbegin(); r != log.rend(); ++r) {
-            if (r->kind == Event::Rest) return r->seconds == 0.01;
-        }
-        return false;
-    }
-
-    void atFlip(const harness::Moment& m)
-    {
-        // A screen that should have ended or stopped fails the test at once.
-        if (m.flips - base > flipLimit) throw std::runtime_error("the main table screen runs on");
-        if (afterFlip) afterFlip(m);
-        const auto found = frameAtFlip.find(m.flips - base);
-        if (found == frameAtFlip.end()) return;
-        const int frame = found->second;
-        pollsAt[frame] = m.polls;
-        if (kept.count(frame)) frames[frame] = harness::capture();
-        if (onFrame) onFrame(frame);
-        if (frame == lastFrame) throw harness::Stop{};
-    }
-
-    long base = 0;
-    long flipLimit = 20'000;
-    std::map<int, long> extra;
-    std::map<long, Input> plan;
-    Input dealingWaitInput = pressed(continueButton);
-    std::function<bool(const harness::Moment&, Input&)> override;
-    std::function<void(int)> onFrame;
-    std::function<void(const harness::Moment&)> afterFlip;
-
-    std::map<long, int> frameAtFlip;
-    int lastFrame = 0;
-    std::set<int> kept;
-    std::map<int, Picture> frames;
-    std::map<int, long> pollsAt;
 };
 
 constexpr Box menuHighlight(int hot) { return {652, 382 + 34 * hot, 128, 28}; }
@@ -242,16 +120,18 @@ constexpr Box lockedPatch{652, 450, 128, 28};
 
 TEST_F(MainTable, TheFirstFrameDealsAndThenDrawsTheControlsBesideTheGrid)
 {
-    ASSERT_TRUE(runThrough(2, {1}));
+    ASSERT_TRUE(runThrough(2, {1, 2}));
     const Picture& shown = frames[1];
-    EXPECT_EQ(harness::moment().flips - base, dealFlips + 2);
+    EXPECT_EQ(flipsIn(1), dealFlips + 1);
+    EXPECT_EQ(flipsIn(2), 0) << "nothing changed, nothing flipped";
+    EXPECT_TRUE(frames[2] == shown);
 
     for (int slot : {0, 4, 15, 19}) {
-        EXPECT_EQ(misses(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]), 0) << slot;
+        EXPECT_EQ(misses(shown, faceOf(slotCard[slot]), cardX[slot], cardY[slot]), 0) << slot;
     }
     // Menu buttons 1 to 3 as cut from the sheet; the reveal button too, but greyed inside.
     for (int i = 1; i < 4; ++i) EXPECT_EQ(misses(shown, pieceOf(atlas::menuButton(i)), 650, 448 + 35 * i), 0) << i;
-    const Picture reveal = region(shown, 650, 448, 136, 35);
+    const Picture reveal = cut(shown, 650, 448, 136, 35);
     EXPECT_TRUE(differOn(reveal, pieceOf(atlas::menuButton(0)),
                          {lockedPatch.x - 650, lockedPatch.y - 448, lockedPatch.w, lockedPatch.h}));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(shown, pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
@@ -259,55 +139,42 @@ TEST_F(MainTable, TheFirstFrameDealsAndThenDrawsTheControlsBesideTheGrid)
 
 TEST_F(MainTable, TheRevealLockLagsOneFrameBehindTheFirstTick)
 {
-    clickIn(3, revealButton);  // disabled: nothing happens
-    hoverIn(4, rowBox(2));
-    readAt(4, pressed(rowBox(2)));
-    readAt(5, revealButton);  // the tick acts in frame 5; the pointer then rests on the button
-    readAt(7, nowhere);
-    clickIn(10, revealButton);
+    player.hoverIn(3, revealButton);
+    player.clickIn(4, revealButton);  // disabled: nothing happens
+    player.hoverIn(5, rowBox(2));
+    player.readAt(5, pressed(rowBox(2)));
+    player.readAt(6, revealButton);  // the tick acts in frame 6; the pointer then rests on the button
+    player.readAt(8, awayFromControls);
+    player.clickIn(11, revealButton);  // the reveal's continue button is clicked through
 
-    // During the reveal its continue button is pressed and released by turns; the frame after
-    // it is the first whose poll finds the ticks cleared.
-    bool revealed = false;
-    Picture afterReveal;
-    override = [&](const harness::Moment& m, Input& in) {
-        if (m.flips - base <= pollOf(10) || revealed) return false;
-        in = m.polls % 2 ? pressed(continueButton) : continueButton;
-        return true;
-    };
-    harness::onPoll([&](const harness::Moment& m) {
-        if (m.flips - base > pollOf(10) && rowMarks[0] + rowMarks[1] + rowMarks[2] + rowMarks[3] == 0) {
-            revealed = true;
-        }
-    });
-    afterFlip = [&](const harness::Moment&) {
-        if (!revealed) return;
-        afterReveal = harness::capture();
-        throw harness::Stop{};
-    };
-    ASSERT_TRUE(runThrough(9, {2, 3, 4, 5, 6, 7, 8}, false));
-    for (int k = 3; k <= 9; ++k) EXPECT_EQ(pollsAt[k] - pollsAt[k - 1], 1) << "frame " << k << " polled alone";
+    std::set<int> keep;
+    for (int k = 2; k <= 12; ++k) keep.insert(k);
+    ASSERT_TRUE(runThrough(12, keep));
+    for (int k = 3; k <= 10; ++k) EXPECT_EQ(pollsAt[k + 1] - pollsAt[k], 1) << "frame " << k << " polled alone";
+    EXPECT_TRUE(flipsOnlyWhenThePictureChanges(3, 10));
 
-    auto reveal = [&](const Picture& p) { return region(p, 650, 448, 136, 35); };
+    auto reveal = [&](const Picture& p) { return cut(p, 650, 448, 136, 35); };
     const Picture plain = pieceOf(atlas::menuButton(0));
     const Box inside{2, 2, 128, 28};
-    // Frames 2 to 5 are greyed with no highlight over the disabled button, hovered or clicked.
-    for (int k : {3, 4, 5}) EXPECT_TRUE(reveal(frames[k]) == reveal(frames[2])) << "frame " << k;
+    // Frames 2 to 6 are greyed with no highlight over the disabled button, hovered or clicked.
+    for (int k : {3, 4, 5, 6}) EXPECT_TRUE(reveal(frames[k]) == reveal(frames[2])) << "frame " << k;
     EXPECT_TRUE(differOn(reveal(frames[2]), plain, inside));
-    // Frame 6, after the tick: enabled, so highlighted, but still greyed.
-    EXPECT_TRUE(differOn(reveal(frames[6]), reveal(frames[5]), inside));
-    EXPECT_TRUE(differOn(reveal(frames[6]), reveal(frames[7]), inside));
-    // Frame 7: highlighted only; frame 8, with the pointer gone: as cut from the sheet.
+    // Frame 7, after the tick: enabled, so highlighted, but still greyed.
+    EXPECT_TRUE(differOn(reveal(frames[7]), reveal(frames[6]), inside));
     EXPECT_TRUE(differOn(reveal(frames[7]), reveal(frames[8]), inside));
-    EXPECT_EQ(misses(frames[8], plain, 650, 448), 0);
-    EXPECT_TRUE(region(frames[5], 606, 338, 28, 28) == region(frames[4], 606, 338, 28, 28))
-        << "frames 4 and 5 show the box hovered, the tick not yet";
-    EXPECT_GT(misses(frames[6], pieceOf(atlas::rowBox), 606, 338), 0) << "the tick shows";
+    // Frame 8: highlighted only; frame 9, with the pointer gone: as cut from the sheet.
+    EXPECT_TRUE(differOn(reveal(frames[8]), reveal(frames[9]), inside));
+    EXPECT_EQ(misses(frames[9], plain, 650, 448), 0);
+    EXPECT_TRUE(cut(frames[6], 606, 338, 28, 28) == cut(frames[5], 606, 338, 28, 28))
+        << "frames 5 and 6 show the box hovered, the tick not yet";
+    EXPECT_GT(misses(frames[7], pieceOf(atlas::rowBox), 606, 338), 0) << "the tick shows";
 
-    // The click in frame 10 revealed; the next frame shows every box clear and the button greyed.
-    ASSERT_TRUE(revealed);
-    EXPECT_TRUE(reveal(afterReveal) == reveal(frames[2]));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(afterReveal, pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
+    // The click in frame 11 revealed; frame 12 shows every box clear and the button greyed.
+    EXPECT_GT(flipsIn(11), 60) << "the reveal ran";
+    for (int mark : rowMarks) EXPECT_EQ(mark, 0);
+    EXPECT_EQ(flipsIn(12), 1) << "the controls are drawn again after the reveal";
+    EXPECT_TRUE(reveal(frames[12]) == reveal(frames[2]));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(misses(frames[12], pieceOf(atlas::rowBox), 606, 90 + 124 * i), 0) << i;
 }
 
 TEST_F(MainTable, AThirdTickIsRefusedAndAnUntickMakesRoomAgain)
@@ -320,14 +187,15 @@ TEST_F(MainTable, AThirdTickIsRefusedAndAnUntickMakesRoomAgain)
         {0, {1, 0, 0, 0}}, {1, {1, 1, 0, 0}}, {3, {1, 1, 0, 0}}, {2, {1, 1, 0, 0}},
         {0, {0, 1, 0, 0}}, {3, {0, 1, 0, 1}}, {3, {0, 1, 0, 0}}, {1, {0, 0, 0, 0}},
     };
-    const int first = 3, pitch = 2;  // a click every other frame
+    const int first = 4, pitch = 2;  // a click every other frame
     const int count = static_cast<int>(std::size(clicks));
-    for (int c = 0; c < count; ++c) clickAndLeave(first + pitch * c, rowBox(clicks[c].row));
+    for (int c = 0; c < count; ++c) player.clickAndLeave(first + pitch * c, rowBox(clicks[c].row));
     std::map<int, std::vector<int>> marksAt;
     onFrame = [&](int frame) { marksAt[frame] = {rowMarks[0], rowMarks[1], rowMarks[2], rowMarks[3]}; };
     std::set<int> keep;
-    for (int c = 0; c < count; ++c) keep.insert(first + pitch * c + 1);
+    for (int k = first - 1; k <= first + pitch * count; ++k) keep.insert(k);
     ASSERT_TRUE(runThrough(first + pitch * count, keep));
+    EXPECT_TRUE(flipsOnlyWhenThePictureChanges(first, first + pitch * count));
 
     const Picture box = pieceOf(atlas::rowBox);
     for (int c = 0; c < count; ++c) {
@@ -346,14 +214,15 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
 {
     const int held = 4;  // the frame that sees the click while the button is still down
     constexpr long holdReads = 1000;
-    hoverIn(held - 1, rowBox(1));
-    readAt(held - 1, pressed(rowBox(1)));
-    readAt(held + 1, nowhere);
+    player.hoverIn(held - 1, rowBox(1));
+    player.readAt(held - 1, pressed(rowBox(1)));
+    player.readAt(held + 1, awayFromControls);
     // From the frame's poll on, the button stays down for holdReads mouse reads.
     long releaseAt = 0, heldReads = 0;
     size_t logAtPress = 0, logAtRelease = 0;
-    override = [&](const harness::Moment& m, Input& in) {
-        if (m.flips - base != pollOf(held) || logAtRelease > 0) return false;
+    player.override = [&](const harness::Moment& m, Input& in) {
+        const bool inHeldFrame = m.phase == Phase::Table && (m.tableFrames == held - 1 || m.tableFrames == held);
+        if (!inHeldFrame || logAtRelease > 0) return false;
         if (releaseAt == 0) {
             releaseAt = m.mouseReads + holdReads;
             logAtPress = harness::log().size();
@@ -372,9 +241,16 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
     ASSERT_TRUE(runThrough(held + 3, {held - 1, held, held + 1, held + 2}));
 
     EXPECT_EQ(heldReads, holdReads);
-    EXPECT_EQ(logAtRelease, logAtPress + 1) << "the frame's poll, then no rest and no flip until the release";
+    // The frame's poll, then a rest of a millisecond before each read of the release wait, and
+    // no flip until the release.
+    ASSERT_EQ(logAtRelease, logAtPress + 1 + holdReads);
+    EXPECT_EQ(harness::log()[logAtPress].kind, Event::Poll);
+    for (size_t i = logAtPress + 1; i < logAtRelease; ++i) {
+        ASSERT_EQ(harness::log()[i].kind, Event::Rest) << i;
+        ASSERT_EQ(harness::log()[i].seconds, 0.001) << i;
+    }
     for (int k = held; k <= held + 3; ++k) EXPECT_EQ(markAt[k], 1) << "frame " << k;
-    auto box = [&](int frame) { return region(frames[frame], 606, 214, 28, 28); };
+    auto box = [&](int frame) { return cut(frames[frame], 606, 214, 28, 28); };
     EXPECT_TRUE(box(held) == box(held - 1)) << "hovered, no tick, in the frame of the press";
     EXPECT_FALSE(box(held + 1) == box(held)) << "the tick shows after the release";
     EXPECT_GT(misses(frames[held + 2], pieceOf(atlas::rowBox), 606, 214), 0) << "ticked, no longer hovered";
@@ -382,17 +258,19 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
 
 TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
 {
-    clickIn(4, rowBox(1));
-    clickIn(6, rowBox(2));
-    clickIn(9, newDealButton);
-    readAt(9, nowhere);
-    flipsInside(9, sweepFlips);
-    flipsInside(10, dealFlips);
+    player.clickIn(4, rowBox(1));
+    player.clickIn(6, rowBox(2));
+    player.clickIn(9, newDealButton);
+    player.readAt(9, awayFromControls);
     Picture sweepFirst;
     afterFlip = [&](const harness::Moment& m) {
-        if (m.flips - base == pollOf(9) + 1) sweepFirst = harness::capture();
+        if (m.phase == Phase::Sweep && sweepFirst.width == 0) sweepFirst = harness::capture();
     };
     ASSERT_TRUE(runThrough(11, {8, 10, 11}));
+    EXPECT_EQ(flipsIn(9), 20 + 1) << "the sweep, then the frame's own flip";
+    EXPECT_EQ(flipsIn(10), dealFlips + 1) << "the next frame deals";
+    EXPECT_EQ(pollsAt[12] - pollsAt[11], 1) << "and the one after it does not";
+    EXPECT_EQ(flipsIn(11), 0);
 
     // The sweep's first frame: the row boxes are gone with slot 19, the menu and caption stay.
     const Picture table = harness::capture(background);
@@ -416,9 +294,8 @@ TEST_F(MainTable, ANewDealSweepsTheGridDealsAgainAndKeepsTheTicks)
         EXPECT_GT(misses(frames[k], box, 606, 338), 0);
         EXPECT_EQ(misses(frames[k], box, 606, 462), 0);
         EXPECT_EQ(misses(frames[k], pieceOf(atlas::menuButton(0)), 650, 448), 0) << "not greyed";
-        EXPECT_EQ(misses(frames[k], harness::capture(cardFaces[slotCard[19]]), 520, 435), 0);
+        EXPECT_EQ(misses(frames[k], faceOf(slotCard[19]), 520, 435), 0);
     }
-    EXPECT_EQ(pollsAt[11] - pollsAt[10], 1);
 }
 
 TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButton)
@@ -443,11 +320,11 @@ TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButt
     };
     std::set<int> keep{3, 16};
     for (const Hover& h : hovers) {
-        hoverIn(h.frame, h.where);
+        player.hoverIn(h.frame, h.where);
         keep.insert(h.frame);
     }
-    clickIn(14, rowBox(0));
-    readAt(15, nowhere);
+    player.clickIn(14, rowBox(0));
+    player.readAt(15, awayFromControls);
     ASSERT_TRUE(runThrough(18, keep));
     ASSERT_EQ(rowMarks[0], 1);
     for (const Hover& h : hovers) {
@@ -455,39 +332,73 @@ TEST_F(MainTable, HoverHighlightsLieOnTheirRectanglesTheExitOnePixelAboveItsButt
     }
 }
 
-TEST_F(MainTable, AThousandFramesOfHoveringOverAControlLeaveTheSamePictureAsOne)
+// However long the pointer rests on a control, the frames after the first that shows it draw
+// and flip nothing.
+TEST_F(MainTable, AThousandFramesOfHoveringOverAControlFlipOnceAndLeaveThatPicture)
 {
     constexpr int length = 1000;
-    struct Phase {
+    struct Stay {
         const char* control;
         int first;
         Input where;
     };
     // The disabled reveal button under its grey patch, the exit button whose highlight lies on
     // the settings button's last row, a ticked row box, the enabled reveal button.
-    const Phase phases[] = {
+    const Stay stays[] = {
         {"reveal, disabled", 3, revealButton},
         {"exit", 3 + length, exitButton},
         {"row box 1, ticked", 6 + 2 * length, rowBox(0)},
         {"reveal, enabled", 6 + 3 * length, revealButton},
     };
     std::set<int> keep;
-    for (const Phase& p : phases) {
-        hoverIn(p.first, p.where);
+    for (const Stay& p : stays) {
+        player.hoverIn(p.first, p.where);
         keep.insert(p.first);
         keep.insert(p.first + length - 1);
     }
-    clickIn(4 + 2 * length, rowBox(0));  // frame 5 + 2 length still shows the grey
-    const int last = phases[3].first + length - 1;
+    player.clickIn(4 + 2 * length, rowBox(0));  // frame 5 + 2 length still shows the grey
+    const int last = stays[3].first + length - 1;
     ASSERT_TRUE(runThrough(last, keep));
     ASSERT_EQ(rowMarks[0], 1);
-    for (const Phase& p : phases) {
+    for (const Stay& p : stays) {
         const Picture& one = frames[p.first];
         const Picture& many = frames[p.first + length - 1];
         EXPECT_TRUE(one == many) << p.control << ": " << one.differences(many, 0, 0, 800, 600) << " pixels differ";
+        EXPECT_EQ(flipsAt[p.first + length] - flipsAt[p.first + 1], 0) << p.control;
     }
-    EXPECT_TRUE(differOn(frames[phases[1].first], frames[phases[0].first], menuHighlight(HOT_MENU_EXIT)))
+    EXPECT_EQ(flipsIn(stays[0].first), 0) << "the disabled button shows no highlight";
+    EXPECT_EQ(flipsIn(stays[1].first), 1);
+    EXPECT_TRUE(differOn(frames[stays[1].first], frames[stays[0].first], menuHighlight(HOT_MENU_EXIT)))
         << "the exit highlight shows";
+}
+
+// The press that ends the dealing wait lies over the settings button. Held on through the rest of
+// the deal, it opens nothing; let go and pressed again, it does.
+TEST_F(MainTable, APressHeldOverFromTheDealingWaitActsOnNothingUntilLetGo)
+{
+    player.dealingWait = [](long waitPoll) {
+        const Input button = over(HOT_DEAL_OK);
+        return waitPoll == 1 ? button : pressed(button);
+    };
+    player.readAt(1, pressed(settingsButton));  // the reads after the wait, in the deal's frame
+    player.readAt(5, settingsButton);
+    player.clickIn(7, settingsButton);
+    long openedInFrame = 0;
+    const harness::WaitScript close = harness::clickThrough(HOT_SETTINGS_OK);
+    player.settingsPanel = [&](long poll) {
+        if (openedInFrame == 0) openedInFrame = harness::moment().tableFrames;
+        return close(poll);
+    };
+    const std::set<int> keep{1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(runThrough(8, keep));
+    EXPECT_EQ(openedInFrame, 7);
+    // The pointer lies on the settings button from the end of the deal: its highlight shows, and
+    // nothing changes, so nothing is flipped, until the click.
+    EXPECT_GT(misses(frames[1], pieceOf(atlas::menuButton(2)), 650, 518), 0) << "the settings highlight";
+    for (int k = 2; k <= 6; ++k) {
+        EXPECT_TRUE(frames[k] == frames[1]) << "frame " << k;
+        EXPECT_EQ(flipsIn(k), 0) << "frame " << k;
+    }
 }
 
 namespace {
@@ -504,9 +415,9 @@ void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
 
 class MainTableWayOut : public MainTable, public testing::WithParamInterface<WayOut> {
 public:
-    using MainTable::clickIn;
-    using MainTable::dealingWaitInput;
-    using MainTable::readAt;
+    using MainTable::afterFlip;
+    using MainTable::onFrame;
+    using MainTable::player;
 };
 
 }  // namespace
@@ -539,24 +450,42 @@ void escapeLeftByTheTitle(MainTableWayOut&)
     pollInput();
     harness::clearLog();
 }
-void escapeInTheDealingWait(MainTableWayOut& run) { run.dealingWaitInput = escapeKey; }
-void escapeInAnIdleFrame(MainTableWayOut& run) { run.readAt(3, escapeKey); }
-void clickOnExit(MainTableWayOut& run) { run.clickIn(3, exitButton); }
+void escapeInTheDealingWait(MainTableWayOut& run)
+{
+    run.player.dealingWait = [](long) { return escapeKey; };
+}
+void escapeWhileDealing(MainTableWayOut& run)
+{
+    run.afterFlip = [](const harness::Moment& m) {
+        if (m.flips == 5) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+    };
+}
+void escapeInAnIdleFrame(MainTableWayOut& run) { run.player.readAt(3, escapeKey); }
+void closeBoxInAnIdleFrame(MainTableWayOut& run)
+{
+    run.onFrame = [](int frame) {
+        if (frame == 2) harness::clickCloseBox();  // at frame 3's poll, which takes it
+    };
+}
+void clickOnExit(MainTableWayOut& run) { run.player.clickIn(4, exitButton); }
 
-// An Escape ends the game after a frame that flipped and rested; the exit button right after
-// its frame's poll.
+// What the game did last before the fade: an operation's rest, or the poll of a frame that ends
+// without drawing or flipping.
 constexpr int rested = static_cast<int>(Event::Rest);
 constexpr int polled = static_cast<int>(Event::Poll);
 
 std::string wayName(const testing::TestParamInfo<WayOut>& way) { return way.param.name; }
 
-// Escape during the dealing wait ends the wait; the deal goes on to the grid without a poll,
-// the frame ends with its controls and flip, and the next frame's Escape test ends the game.
+// Escape ends the operation it comes in at its next frame, nothing more of the deal sequence
+// runs, and the table goes straight to the closing fade. Escape, the close box or the exit button
+// seen at a frame's poll end the game in that frame, before it flips or rests.
 const WayOut waysOut[] = {
     {"EscapeLeftDownByTheTitleScreen", escapeLeftByTheTitle, fadeFlips, 0, -1},
-    {"EscapeDuringTheDealingWait", escapeInTheDealingWait, dealFlips + 1 + fadeFlips, 2, rested},
-    {"EscapeInAnIdleFrame", escapeInAnIdleFrame, dealFlips + 3 + fadeFlips, 0, rested},
-    {"ExitButtonWithoutFlippingItsFrame", clickOnExit, dealFlips + 2 + fadeFlips, 0, polled},
+    {"EscapePressedWhileTheCardsAreDealt", escapeWhileDealing, 6 + fadeFlips, 1, rested},
+    {"EscapeDuringTheDealingWait", escapeInTheDealingWait, 20 + 30 + 1 + fadeFlips, 2, rested},
+    {"EscapeInAnIdleFrame", escapeInAnIdleFrame, dealFlips + 1 + fadeFlips, 0, polled},
+    {"CloseBoxInAnIdleFrame", closeBoxInAnIdleFrame, dealFlips + 1 + fadeFlips, 0, polled},
+    {"ExitButtonWithoutFlippingItsFrame", clickOnExit, dealFlips + 1 + fadeFlips, 0, polled},
 };
 INSTANTIATE_TEST_SUITE_P(Ways, MainTableWayOut, testing::ValuesIn(waysOut), wayName);
 

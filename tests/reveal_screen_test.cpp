@@ -11,7 +11,6 @@
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"
-#include "harness/player.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
@@ -19,60 +18,30 @@ using harness::Event;
 using harness::Input;
 using harness::Picture;
 using harness::Pixel;
+using harness::pressed;
 
 namespace {
 
-// A complete pattern: pair p's two slots lie on its own combination of rows.
-//   pairs 0-3: rows {1,1} {2,2} {3,3} {4,4}; 4: {1,2}; 5: {1,3}; 6: {1,4}; 7: {2,3}; 8: {2,4}; 9: {3,4}
-constexpr int pattern[20] = {
-    4, 0, 5, 0, 6,  //
-    1, 4, 7, 8, 1,  //
-    9, 2, 5, 2, 7,  //
-    3, 6, 8, 9, 3,
-};
-
 constexpr int openingFlips = 33;  // banner 3, the dimmed grid, the first card, the second card
-constexpr Input okButton{700, 530, 0, false};
+const Input okButton = harness::over(HOT_REVEAL_OK);
 
 Input at(int x, int y, int buttons = 0) { return {x, y, buttons, false}; }
 Input escape() { return {0, 0, 0, true}; }
 
-class RevealScreen : public testing::Test {
+// The grid of harness::gridPattern on the table, as the reveal button is pressed.
+class RevealScreen : public harness::GameTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
-        for (int i = 0; i < 20; ++i) drawnCards[i] = (11 * i + 3) % 52;
-        int next[10] = {};
-        for (int s = 0; s < 20; ++s) {
-            slotPair[s] = pattern[s];
-            slotCard[s] = drawnCards[2 * pattern[s] + next[pattern[s]]++];
-            cardX[s] = 160 + 90 * (s % 5);
-            cardY[s] = 60 + 125 * (s / 5);
-        }
-        al_set_target_bitmap(canvas);
-        al_draw_bitmap(background, 0, 0, 0);
-        for (int s = 0; s < 20; ++s) {
-            al_draw_bitmap(cardFaces[slotCard[s]], static_cast<float>(cardX[s]), static_cast<float>(cardY[s]), 0);
-        }
+        GameTest::SetUp();
         resetTable();
     }
 
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
-    // The main table as the reveal button is pressed: the grid, the menu and the row boxes.
+    // The table afresh, the buttons up and Escape not seen.
     void resetTable()
     {
-        targetBackBuffer();
-        al_draw_bitmap(canvas, 0, 0, 0);
-        for (int i = 0; i < 4; ++i) {
-            drawPieceScaled(atlas::menuButton(i), 650, 448.0f + 35 * i, 136, 35);
-            drawPieceScaled(atlas::rowBox, 606, 90.0f + 124 * i, 28, 28);
-        }
+        escapePressed = false;
+        harness::layGrid();
         table = harness::capture();
         harness::hold({});
         pollInput();
@@ -86,7 +55,9 @@ protected:
         for (int row : rows) rowMarks[row - 1] = 1;
     }
 
-    // Runs the reveal with the input given poll by poll; counts the wait's polls.
+    // Runs the reveal with the input given poll by poll; counts the wait's polls. A click on the
+    // continue button: the pointer there at the wait's first poll, pressed at the second, let go.
+    static std::vector<harness::Step> clickOn(Input where) { return {{1, where}, {2, pressed(where)}, {3, where}}; }
     void run(std::vector<harness::Step> steps)
     {
         harness::script(harness::byPoll(std::move(steps)));
@@ -96,9 +67,9 @@ protected:
     }
 
     // The card in a slot shows at full brightness wherever the card picture is opaque.
-    bool bright(const Picture& shown, int slot) const
+    static bool bright(const Picture& shown, int slot)
     {
-        return harness::shownBright(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]);
+        return harness::misses(shown, harness::faceOf(slotCard[slot]), cardX[slot], cardY[slot]) == 0;
     }
 
     Picture table;
@@ -192,8 +163,8 @@ TEST_F(RevealScreen, PlaysTheSampleTwiceHalfASecondApartOnlyWithSoundsOn)
         resetTable();
         tick({1, 4});
         soundsOn = sounds;
-        run({{1, at(700, 530, 1)}});
-        EXPECT_EQ(polls, 2);
+        run(clickOn(okButton));
+        EXPECT_EQ(polls, 3);
 
         std::vector<Event> kinds;
         std::vector<double> rests;
@@ -215,8 +186,10 @@ TEST_F(RevealScreen, PlaysTheSampleTwiceHalfASecondApartOnlyWithSoundsOn)
         expected.insert(expected.end(), {Event::Flip, Event::Rest});  // the first card
         if (sounds == 1) expected.push_back(Event::Sample);
         expected.push_back(Event::Flip);  // the second card, and the wait at once
-        expectedRests.insert(expectedRests.end(), {0.5, 0.5, 0.001});
-        expected.insert(expected.end(), {Event::Poll, Event::Flip, Event::Rest, Event::Poll});
+        // The wait: its button, then the highlight as the pointer comes, then the click.
+        expectedRests.insert(expectedRests.end(), {0.5, 0.5, 0.001, 0.001});
+        expected.insert(expected.end(),
+                        {Event::Poll, Event::Flip, Event::Rest, Event::Poll, Event::Flip, Event::Rest, Event::Poll});
         banner();
         EXPECT_EQ(kinds, expected);
         EXPECT_EQ(rests, expectedRests);
@@ -237,6 +210,9 @@ TEST_F(RevealScreen, PlaysTheSampleTwiceHalfASecondApartOnlyWithSoundsOn)
     }
 }
 
+// The pointer comes at the wait's first poll and the buttons go down from the second; Escape at
+// the seventh ends a wait that goes on. The wait flips its button, then only a change of the
+// highlight; a press held since before the wait closes nothing.
 TEST_F(RevealScreen, ContinueButtonHighlightsAndClosesOnlyWithinItsHitAreaAndOnlyOnAPrimaryClick)
 {
     struct Case {
@@ -249,49 +225,91 @@ TEST_F(RevealScreen, ContinueButtonHighlightsAndClosesOnlyWithinItsHitAreaAndOnl
     };
     for (const Case& c : cases) {
         for (const int buttons : {0, 1, 2, 3}) {
-            SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y << " mask " << buttons);
-            resetTable();
-            tick({3});
-            std::vector<Picture> waitFrames;
-            int flips = 0;
-            harness::onFlip([&](const harness::Moment&) {
-                if (++flips > openingFlips && flips <= openingFlips + 2) {
-                    waitFrames.push_back(harness::captureRegion(nullptr, 650, 515, 134, 35));
-                }
-            });
-            run({{1, at(c.pointer.x, c.pointer.y, buttons)}, {6, escape()}});
-            const bool closes = c.inside && buttons == 1;
-            EXPECT_EQ(polls, closes ? 2 : 6);
-            if (!closes) {
-                ASSERT_EQ(waitFrames.size(), 2u);
+            for (const bool heldFromTheStart : {false, true}) {
+                if (heldFromTheStart && buttons != 1) continue;
+                SCOPED_TRACE(testing::Message() << c.pointer.x << "," << c.pointer.y << " mask " << buttons
+                                                << (heldFromTheStart ? ", held from the first poll" : ""));
+                resetTable();
+                tick({3});
+                std::vector<Picture> waitFrames;
+                harness::onFlip([&](const harness::Moment& m) {
+                    if (m.phase == harness::Phase::ContinueWait) {
+                        waitFrames.push_back(harness::captureRegion(nullptr, 650, 515, 134, 35));
+                    }
+                });
+                const Input down = at(c.pointer.x, c.pointer.y, buttons);
+                run({{1, heldFromTheStart ? down : c.pointer}, {2, down}, {7, escape()}});
+                harness::onFlip({});
+                const bool closes = c.inside && buttons == 1 && !heldFromTheStart;
+                EXPECT_EQ(polls, closes ? 3 : 7);
                 // The first frame still sees the pointer as it was before the screen opened.
-                EXPECT_EQ(!(waitFrames[0] == waitFrames[1]), c.inside) << "highlight";
-            } else {
-                EXPECT_EQ(hotItem, HOT_REVEAL_OK);
+                ASSERT_EQ(waitFrames.size(), c.inside ? 2u : 1u);
+                if (c.inside) {
+                    EXPECT_FALSE(waitFrames[0] == waitFrames[1]) << "highlight";
+                }
+                if (closes) {
+                    EXPECT_EQ(hotItem, HOT_REVEAL_OK);
+                }
+                for (int mark : rowMarks) EXPECT_EQ(mark, 0);
             }
-            for (int mark : rowMarks) EXPECT_EQ(mark, 0);
         }
     }
 }
 
-TEST_F(RevealScreen, EscapeHeldAsTheWaitBeginsClosesBeforeAnyFrameOfTheWait)
+// Escape seen before the reveal, pressed on the window during its opening (taken at the next
+// flip) or held at the wait's first poll: the reveal shows that frame and no other, and the
+// closing only clears the ticks and the press; the grid stays dimmed and the caption is not
+// shown again, for the closing fade to darken the picture as it stands.
+TEST_F(RevealScreen, EscapeEndsTheRevealAtItsNextFrameAndTheClosingOnlyClearsTheTicks)
 {
-    tick({1});
-    harness::hold(escape());
-    pollInput();
-    harness::clearLog();
-    revealPair();
-    EXPECT_TRUE(harness::recordsOf(Event::Poll).empty());
-    EXPECT_EQ(harness::recordsOf(Event::Flip).size(), static_cast<size_t>(openingFlips + 30));
-    for (int mark : rowMarks) EXPECT_EQ(mark, 0);
-    EXPECT_TRUE(escapeDown()) << "Escape stays down for the table to end the game";
+    struct Case {
+        const char* when;
+        int sentAtFlip;  // 0: seen by a poll before the reveal; -1: held at the wait's first poll
+        size_t flips, polls;
+        int samples;
+    };
+    const Case cases[] = {
+        {"before the reveal", 0, 0, 0, 0},
+        {"during the caption", 10, 11, 0, 0},
+        {"at the caption's last step", 30, 31, 0, 0},
+        {"at the dimmed grid", 31, 32, 0, 1},
+        {"at the first card", 32, 33, 0, 2},
+        {"at the wait's first poll", -1, 34, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        resetTable();
+        tick({2, 3});
+        soundsOn = 1;
+        if (c.sentAtFlip == 0) {
+            harness::hold({0, 0, 1, true});
+            pollInput();
+            harness::clearLog();
+        }
+        harness::hold({0, 0, 1, c.sentAtFlip < 0});
+        Picture lastFlip = table;
+        const long base = harness::moment().flips;
+        harness::onFlip([&](const harness::Moment& m) {
+            if (m.flips - base == c.sentAtFlip) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+            lastFlip = harness::capture();
+        });
+        revealPair();
+        harness::onFlip({});
+        EXPECT_EQ(harness::recordsOf(Event::Flip).size(), c.flips);
+        EXPECT_EQ(harness::recordsOf(Event::Poll).size(), c.polls);
+        EXPECT_EQ(harness::recordsOf(Event::Sample).size(), static_cast<size_t>(c.samples));
+        for (int mark : rowMarks) EXPECT_EQ(mark, 0);
+        EXPECT_EQ(mouse.buttons, 0) << "the press is forgotten";
+        EXPECT_TRUE(harness::capture() == lastFlip) << "nothing drawn after the last frame";
+        EXPECT_TRUE(escapeDown()) << "Escape stays down for the table to end the game";
+    }
 }
 
 TEST_F(RevealScreen, ClosingUnticksUndimsShowsTheGridCaptionAndForgetsThePress)
 {
     tick({2, 4});
     // The closing press is held on: the table must not take it for a click on settings.
-    run({{1, at(700, 530, 1)}});
+    run({{1, okButton}, {2, pressed(okButton)}});
     const Picture after = harness::capture();
     for (int mark : rowMarks) EXPECT_EQ(mark, 0);
     for (int s = 0; s < 20; ++s) EXPECT_TRUE(bright(after, s)) << s;
@@ -308,23 +326,25 @@ TEST_F(RevealScreen, ClosingUnticksUndimsShowsTheGridCaptionAndForgetsThePress)
     EXPECT_FALSE(after.sameRegion(harness::capture(), 0, 0, 800, 50));
 }
 
-TEST_F(RevealScreen, AThousandFramesOfHoveringOverTheButtonLeaveTheSamePictureAsOne)
+// The pointer rests on the button: the wait flips its button, then the highlight once, and the
+// thousand polls after that draw and flip nothing.
+TEST_F(RevealScreen, AThousandPollsOfHoveringOverTheButtonFlipOnceForTheHighlight)
 {
     tick({1, 2});
-    harness::hold(okButton);
-    Picture second, last;
-    int flips = 0;
-    harness::onFlip([&](const harness::Moment&) {
-        ++flips;
-        if (flips == openingFlips + 2) second = harness::capture();  // the first to show the highlight
-        if (flips == openingFlips + 1001) {
-            last = harness::capture();
-            throw harness::Stop{};
-        }
+    Input escapeThere = okButton;
+    escapeThere.escape = true;
+    std::vector<Picture> waitFrames;
+    harness::onFlip([&](const harness::Moment& m) {
+        if (m.phase == harness::Phase::ContinueWait) waitFrames.push_back(harness::capture());
     });
-    ASSERT_TRUE(harness::runUntilStopped([] { revealPair(); }));
+    run({{1, okButton}, {1003, escapeThere}});
+    harness::onFlip({});
+    EXPECT_EQ(polls, 1003);
+    ASSERT_EQ(waitFrames.size(), 2u);
     EXPECT_EQ(hotItem, HOT_REVEAL_OK);
-    EXPECT_TRUE(second == last) << second.differences(last, 0, 0, 800, 600) << " pixels differ";
+    EXPECT_GT(waitFrames[1].differences(waitFrames[0], 650, 515, 134, 35), 0) << "the highlight shows";
+    EXPECT_TRUE(waitFrames[1] == harness::capture())
+        << waitFrames[1].differences(harness::capture(), 0, 0, 800, 600) << " pixels differ";
 }
 
 TEST_F(RevealScreen, RevealsOverAndOverLeaveTheGridExactlyAsLaid)
@@ -335,7 +355,7 @@ TEST_F(RevealScreen, RevealsOverAndOverLeaveTheGridExactlyAsLaid)
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         tick({1 + round % 4, 1 + (round + 2) % 4});
-        run({{1, at(700, 530, 1)}, {2, at(700, 530, 0)}});
+        run(clickOn(okButton));
         // The grid region, below the caption's rows, is the laid grid to the pixel.
         const Picture grid = harness::capture();
         EXPECT_TRUE(grid.sameRegion(laid, 150, 55, 456, 510))

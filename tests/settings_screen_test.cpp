@@ -24,42 +24,27 @@ using harness::Pixel;
 
 namespace {
 
-constexpr Input closeButton{380, 365, 0, false};
+const Input closeButton = harness::over(HOT_SETTINGS_OK);
 constexpr Pixel white{255, 255, 255, 255};
 
 Input at(int x, int y, int buttons = 0) { return {x, y, buttons, false}; }
 Input escape() { return {0, 0, 0, true}; }
 
-// A table like the one the panel opens over: the grid cards on canvas, the menu on the window.
-class SettingsPanel : public testing::Test {
+// The table the panel opens over: the grid on canvas, the caption and the controls on the window.
+class SettingsPanel : public harness::GameTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
-        al_set_target_bitmap(canvas);
-        al_draw_bitmap(background, 0, 0, 0);
-        for (int s = 0; s < 20; ++s) {
-            al_draw_bitmap(cardFaces[(7 * s) % 52], 160.0f + 90 * (s % 5), 60.0f + 125 * (s / 5), 0);
-        }
-        targetBackBuffer();
-        al_draw_bitmap(canvas, 0, 0, 0);
-        for (int i = 0; i < atlas::menuButtonCount; ++i) {
-            drawPieceScaled(atlas::menuButton(i), 650, 448.0f + 35 * i, 136, 35);
-        }
+        GameTest::SetUp();
+        harness::layGrid();
         table = harness::capture();
         harness::clearLog();
     }
 
-    // Hooks below capture locals of the test; none may outlive it.
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
-    // Buttons up and Escape not down as of the latest poll, as when the table opens the panel.
+    // Buttons up and Escape not seen, as when the table opens the panel.
     void resetInput()
     {
+        escapePressed = false;
         harness::hold({});
         pollInput();
         pollInput();
@@ -100,20 +85,24 @@ TEST_F(SettingsPanel, DeckOptionsSetTheSizeAndTheChoiceOnAPrimaryClickInsideThei
         std::vector<harness::Step> steps;
         int choice;
     };
+    // The pointer comes at the first poll with the buttons up, as a press must begin on the panel.
     const Case cases[] = {
-        {"24 at its top-left", {{1, at(401, 249, 1)}, {4, escape()}}, 0},
-        {"24 at the bottom of its hit area", {{1, at(427, 275, 1)}, {4, escape()}}, 0},
-        {"32", {{1, at(448, 260, 1)}, {4, escape()}}, 1},
-        {"52 at its edges", {{1, at(469, 249, 1)}, {3, at(495, 275, 1)}, {5, escape()}}, 2},
-        {"below the hit area", {{1, at(410, 276, 1)}, {4, escape()}}, 1},
-        {"left of the hit area", {{1, at(400, 260, 1)}, {4, escape()}}, 1},
-        {"between 32 and 52", {{1, at(462, 260, 1)}, {4, escape()}}, 1},
-        {"secondary button", {{1, at(410, 260, 2)}, {4, escape()}}, 1},
-        {"both buttons", {{1, at(410, 260, 3)}, {4, escape()}}, 1},
-        {"hover only", {{1, at(410, 260)}, {4, escape()}}, 1},
-        {"the chosen one again", {{1, at(448, 260, 1)}, {2, at(448, 260)}, {4, escape()}}, 1},
+        {"24 at its top-left", {{1, at(401, 249)}, {2, at(401, 249, 1)}, {5, escape()}}, 0},
+        {"24 at the bottom of its hit area", {{1, at(427, 275)}, {2, at(427, 275, 1)}, {5, escape()}}, 0},
+        {"32", {{1, at(448, 260)}, {2, at(448, 260, 1)}, {5, escape()}}, 1},
+        {"52 at its edges", {{1, at(469, 249)}, {2, at(469, 249, 1)}, {4, at(495, 275, 1)}, {6, escape()}}, 2},
+        {"below the hit area", {{1, at(410, 276)}, {2, at(410, 276, 1)}, {5, escape()}}, 1},
+        {"left of the hit area", {{1, at(400, 260)}, {2, at(400, 260, 1)}, {5, escape()}}, 1},
+        {"between 32 and 52", {{1, at(462, 260)}, {2, at(462, 260, 1)}, {5, escape()}}, 1},
+        {"secondary button", {{1, at(410, 260)}, {2, at(410, 260, 2)}, {5, escape()}}, 1},
+        {"both buttons", {{1, at(410, 260)}, {2, at(410, 260, 3)}, {5, escape()}}, 1},
+        {"hover only", {{1, at(410, 260)}, {5, escape()}}, 1},
+        {"held since before the panel", {{1, at(410, 260, 1)}, {5, escape()}}, 1},
+        {"the chosen one again", {{1, at(448, 260)}, {2, at(448, 260, 1)}, {3, at(448, 260)}, {5, escape()}}, 1},
         {"dragged from 24 over 52 to 32",
-         {{1, at(410, 260, 1)}, {3, at(480, 260, 1)}, {5, at(448, 260, 1)}, {7, at(448, 260)}, {9, escape()}}, 1},
+         {{1, at(410, 260)}, {2, at(410, 260, 1)}, {4, at(480, 260, 1)}, {6, at(448, 260, 1)}, {8, at(448, 260)},
+          {10, escape()}},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,8 +114,9 @@ TEST_F(SettingsPanel, DeckOptionsSetTheSizeAndTheChoiceOnAPrimaryClickInsideThei
         EXPECT_EQ(deckSizeChoice, c.choice);
         EXPECT_EQ(deckSize, deckSizeTable[c.choice]);
         if (std::string(c.what).rfind("dragged", 0) == 0) {
-            // No release wait: each option is chosen while the held button passes over it.
-            const std::vector<int> expected = {32, 24, 24, 52, 52, 32, 32, 32, 32};
+            // No release wait: each option is chosen while the held button passes over it, and
+            // only a frame that chooses anew is flipped.
+            const std::vector<int> expected = {32, 24, 52, 32};
             EXPECT_EQ(seen, expected);
         }
     }
@@ -144,7 +134,8 @@ TEST_F(SettingsPanel, ChosenDeckSizeLeavesTheCurrentDealAndTakesEffectWhenTheNex
         drawCards();
         const std::vector<int> dealt(drawnCards, drawnCards + 20);
         const std::vector<int> grid(slotCard, slotCard + 20);
-        run({{1, at(c.x, 260, 1)}, {3, at(380, 365, 1)}});  // closed by its button: Escape would stop the draw
+        // Closed by its button, the press dragged there: Escape would stop the draw.
+        run({{1, at(c.x, 260)}, {2, at(c.x, 260, 1)}, {4, at(380, 365, 1)}});
         ASSERT_EQ(deckSize, c.size);
         EXPECT_EQ(std::vector<int>(drawnCards, drawnCards + 20), dealt);
         EXPECT_EQ(std::vector<int>(slotCard, slotCard + 20), grid);
@@ -163,6 +154,7 @@ TEST_F(SettingsPanel, CloseButtonClosesOnlyOnAPrimaryClickInsideItsHitArea)
     struct Case {
         Input press;
         bool closes;
+        bool heldSinceBefore = false;  // down at the panel's first poll already
     };
     const Case cases[] = {
         {at(316, 351, 1), true},  {at(444, 380, 1), true},  {at(380, 365, 1), true},
@@ -170,12 +162,14 @@ TEST_F(SettingsPanel, CloseButtonClosesOnlyOnAPrimaryClickInsideItsHitArea)
         {at(444, 381, 1), false}, {at(380, 365, 2), false}, {at(380, 365, 3), false},
         // A hidden menu button or a row box: the poll names it, the panel ignores it.
         {at(700, 460, 1), false}, {at(700, 530, 1), false}, {at(615, 100, 1), false},
+        {at(380, 365, 1), false, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.press.x << "," << c.press.y << " mask " << c.press.buttons);
+        SCOPED_TRACE(testing::Message() << c.press.x << "," << c.press.y << " mask " << c.press.buttons
+                                        << (c.heldSinceBefore ? ", held since before" : ""));
         const int settings[] = {deckSizeChoice, animationsOn, soundsOn};
-        run({{1, c.press}, {10, escape()}});
-        EXPECT_EQ(polls, c.closes ? 2 : 10);
+        run({{1, c.heldSinceBefore ? c.press : at(c.press.x, c.press.y)}, {2, c.press}, {11, escape()}});
+        EXPECT_EQ(polls, c.closes ? 3 : 11);
         if (c.closes) {
             EXPECT_EQ(hotItem, HOT_SETTINGS_OK);
             EXPECT_TRUE(lastEventIs(Event::Poll)) << "the closing frame is not flipped";
@@ -192,18 +186,14 @@ TEST_F(SettingsPanel, ClosingPutsTheTableBackFromCanvasAndLeavesTheMenuCovered)
     const Picture backgroundPicture = harness::capture(background);
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape ? "Escape" : "close button");
-        targetBackBuffer();
-        al_draw_bitmap(canvas, 0, 0, 0);
-        for (int i = 0; i < atlas::menuButtonCount; ++i) {
-            drawPieceScaled(atlas::menuButton(i), 650, 448.0f + 35 * i, 136, 35);
-        }
+        harness::layGrid();
         if (byEscape) {
             run({{1, at(380, 300)}, {5, escape()}});
             EXPECT_EQ(polls, 5);
             EXPECT_TRUE(escapeDown()) << "Escape stays down for the table to end the game";
         } else {
-            run({{1, at(380, 365, 1)}});
-            EXPECT_EQ(polls, 2);
+            run({{1, closeButton}, {2, harness::pressed(closeButton)}});
+            EXPECT_EQ(polls, 3);
         }
         const Picture after = harness::capture();
         EXPECT_TRUE(after.sameRegion(canvasPicture, 170, 190, 420, 220));
@@ -232,7 +222,8 @@ TEST_F(SettingsPanel, ToggleFlipsOncePerPressHoweverLongHeldAndThePanelWaitsForT
         const int y = 290 + 30 * c.toggle;
         resetInput();
         const long base = harness::moment().mouseReads;
-        // Reads 0-1 hover, 2-999 held (poll 3, then the release wait), then released; Escape later.
+        // Reads 0-1 hover, 2-999 held (polls 3 and 4, then the release wait), then released;
+        // Escape later.
         harness::script([=](const harness::Moment& m) {
             const long read = m.mouseReads - base;
             Input in = at(410, y, read >= 2 && read < 1000 ? 1 : 0);
@@ -245,17 +236,19 @@ TEST_F(SettingsPanel, ToggleFlipsOncePerPressHoweverLongHeldAndThePanelWaitsForT
             flipReads.push_back(m.mouseReads - base);
             frames.push_back(harness::captureRegion(nullptr, 400, 279, 28, 54));
         });
+        const long pollsBefore = harness::moment().polls;
         runSettingsScreen();
         EXPECT_EQ(*settings[c.toggle], c.expected);
         EXPECT_EQ(*settings[1 - c.toggle], 1);
-        // Frames 1-3 before the press acts; frame 4 is shown only once the button is up.
-        const std::vector<long> expectedReads = {1, 2, 3, 1001, 1002, 1003, 1004};
+        // Polls 1-3 before the press acts, poll 4 flips it and waits for the release, polls 5-7
+        // (the last seeing Escape) change nothing.
+        EXPECT_EQ(harness::moment().polls - pollsBefore, 7);
+        // The first frame is shown, then only the frame in which the tick changes, once the
+        // button is up.
+        const std::vector<long> expectedReads = {1, 1001};
         EXPECT_EQ(flipReads, expectedReads);
-        // The tick changes in the frame of the press, and only then.
-        ASSERT_EQ(frames.size(), 7u);
-        EXPECT_TRUE(frames[0] == frames[2]);
-        EXPECT_FALSE(frames[2] == frames[3]);
-        EXPECT_TRUE(frames[3] == frames[6]);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_FALSE(frames[0] == frames[1]);
     }
 }
 
@@ -305,29 +298,28 @@ TEST_F(SettingsPanel, ReopeningShowsTheChosenSizeInWhiteAndATickInEachToggleThat
     }
 }
 
-TEST_F(SettingsPanel, AThousandFramesOfHoveringLeaveTheSamePictureAsOne)
+// The pointer rests on a control: the panel flips its first frame and the close button's
+// highlight when it comes, and the thousand polls after that draw and flip nothing.
+TEST_F(SettingsPanel, AThousandPollsOfHoveringFlipNothingAfterTheHighlight)
 {
     for (const Input& pointer : {closeButton, at(480, 260), at(410, 320)}) {
         SCOPED_TRACE(testing::Message() << pointer.x << "," << pointer.y);
-        targetBackBuffer();
-        al_draw_bitmap(canvas, 0, 0, 0);
-        resetInput();
-        harness::hold(pointer);
-        int flips = 0;
-        Picture first, second, last;
-        harness::onFlip([&](const harness::Moment&) {
-            ++flips;
-            if (flips == 1) first = harness::capture();
-            if (flips == 2) second = harness::capture();  // the first frame that sees the pointer
-            if (flips == 1001) {
-                last = harness::capture();
-                throw harness::Stop{};
-            }
+        harness::layGrid();
+        const bool overClose = pointer.x == closeButton.x;
+        std::vector<Picture> flipped;
+        Picture last;
+        harness::onFlip([&](const harness::Moment&) { flipped.push_back(harness::capture()); });
+        harness::onPoll([&](const harness::Moment& m) {
+            if (m.phasePolls() == 1003) last = harness::capture();  // before the frame that sees Escape draws
         });
-        ASSERT_TRUE(harness::runUntilStopped([] { runSettingsScreen(); }));
-        EXPECT_TRUE(second == last) << second.differences(last, 0, 0, 800, 600) << " pixels differ";
-        if (pointer.x == closeButton.x) {
-            EXPECT_GT(first.differences(second, 317, 352, 126, 27), 0) << "the highlight shows";
+        Input escapeThere = pointer;
+        escapeThere.escape = true;
+        run({{1, pointer}, {1003, escapeThere}});
+        EXPECT_EQ(polls, 1003);
+        ASSERT_EQ(flipped.size(), overClose ? 2u : 1u);
+        EXPECT_TRUE(flipped.back() == last) << flipped.back().differences(last, 0, 0, 800, 600) << " pixels differ";
+        if (overClose) {
+            EXPECT_GT(flipped[0].differences(flipped[1], 317, 352, 126, 27), 0) << "the highlight shows";
         }
     }
 }

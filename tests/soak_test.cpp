@@ -32,6 +32,7 @@
 using harness::Input;
 using harness::Moment;
 using harness::Monkey;
+using harness::Phase;
 
 namespace {
 
@@ -42,14 +43,14 @@ constexpr long fadeSteps = 30;
 constexpr long hungAfterWayOut = 1000;     // polls or flips
 constexpr long hungWhileEnding = 200'000;  // reads and flips once the run's own limit came
 constexpr size_t logKept = 100'000;        // records; the log is cleared beyond that, before the fade
+constexpr size_t piecesKept = 1'000'000;   // sheet pieces noted as drawn, forgotten with the log
 constexpr int brightStride = 3;
 constexpr int maxTicks = 2;
 constexpr size_t maxMessages = 20;
 
-const char* const everyOperation[] = {
-    "showTitleScreen", "runMainTableScreen", "dealPairs", "showBanner", "waitForContinueButton",
-    "gatherDealtCards", "returnDeck", "layOutGrid", "revealPair", "runSettingsScreen", "sweepGrid",
-    "fadeOutAndShutDown"};
+const Phase everyPhase[] = {Phase::Title,  Phase::Table, Phase::Deal,  Phase::ContinueWait,
+                            Phase::Gather, Phase::Return, Phase::Grid, Phase::Sweep,
+                            Phase::Reveal, Phase::Settings, Phase::Banner, Phase::Shutdown};
 
 struct Settings {
     int deck, choice, animations, sounds;
@@ -67,25 +68,11 @@ std::string describe(const Settings& s)
            std::to_string(s.animations) + ", sounds " + std::to_string(s.sounds);
 }
 
-const HotRect& rectOf(int id)
-{
-    for (const HotRect& rect : hotRects) {
-        if (rect.id == id) return rect;
-    }
-    throw std::logic_error("no hot rectangle " + std::to_string(id));
-}
-
-bool over(int id, const Input& in)
-{
-    const HotRect& r = rectOf(id);
-    return r.left <= in.x && in.x <= r.right && r.top <= in.y && in.y <= r.bottom;
-}
-
 // What a poll found: the screen it was made in, and the read before its own, whose position and
 // buttons the hit tests of that frame use.
 struct PollContext {
-    std::string running;
-    long screenBeganReads = 0;  // mouse reads made when that screen began
+    Phase running = Phase::Outside;
+    long screenBeganReads = 0;  // in the settings panel: mouse reads made before it began
     Input previous;
     long previousPressBegan = 0;  // the read at which the press held at `previous` began, 0 if none
 };
@@ -98,10 +85,10 @@ struct Report {
     long polls = 0, flips = 0;
     double seconds = 0;
     long deals = 0, revealsChecked = 0;
-    std::set<std::string> reached;
+    std::set<Phase> reached;
     bool animationsAtStart = false;
     std::string endedBy;
-    std::string endedIn;  // the operation that ran when the way out came
+    std::string endedIn;  // the screen or animation that ran when the way out came
     long flipsBeforeFade = -1;
     std::vector<std::string> failures;
 };
@@ -122,7 +109,7 @@ private:
     void checkSettings();
     void checkSettingChange(const Settings& before, const Settings& now);
     void checkRevealShown();
-    void expectPair(const int ticks[gridRows], int* first, int* second);
+    int expectPair(const int ticks[gridRows]);
     void atFadeBegun();
     void checkEnd();
     void checkNotHung();
@@ -132,15 +119,16 @@ private:
     Monkey monkey;
     Report report;
     std::set<std::string> failuresTold;
-    std::vector<harness::Picture> cardPictures;
 
     Input lastRead, readBefore;
     long pressBegan = 0, pressBeganBefore = 0;
+    long settingsRun = 0;         // the settings panel's latest run, and the reads made before it
+    long settingsBeganReads = 0;
 
     PollContext lastPoll, lastTablePoll;
     int ticksAtTablePoll[gridRows] = {};
     Settings settingsSeen{};
-    long revealCheckedBegan = -1;  // the reads when the last reveal checked began
+    long revealsLookedAt = 0;  // the reveals whose picture has been checked, or found uncheckable
 
     bool wayOutCame = false;
     Moment wayOutAt;
@@ -149,18 +137,13 @@ private:
     long endingSteps = 0;
 };
 
+// Runs the game, started by the fixture, from the title to its end.
 Report SoakRun::play()
 {
-    // Flips reach the window as in the game itself: only what changed, and waits flip only when
-    // their picture changes (repaint requests included).
-    harness::passFlipsToDisplay(true);
-    harness::startGame();
     std::srand(gameSeed);  // start-up seeded it from the clock: the game's own choices replay too
-    for (ALLEGRO_BITMAP* face : cardFaces) cardPictures.push_back(harness::capture(face));
     animationsOn = monkey.animationsAtStart() ? 1 : 0;
     report.animationsAtStart = animationsOn == 1;
     settingsSeen = settingsNow();
-    monkey.attach();
     harness::script([this](const Moment&) {
         const Input in = monkey.atRead();
         atRead(in);
@@ -177,20 +160,17 @@ Report SoakRun::play()
     } catch (const std::exception& e) {
         fail(std::string("the run broke off: ") + e.what());
     }
-    harness::onPoll({});
-    harness::onFlip({});
-    harness::script([](const Moment&) { return Input{}; });
-    monkey.detach();
+    harness::resetScripting();  // the hooks hold this run
     if (ended) checkEnd();
 
     report.sent = monkey.counts();
     report.polls = harness::moment().polls;
     report.flips = harness::moment().flips;
     report.seconds = harness::moment().now;
-    for (const std::string& name : harness::operationsBegun()) {
-        report.reached.insert(name);
-        if (name == "dealPairs") ++report.deals;
+    for (Phase phase : everyPhase) {
+        if (harness::timesBegun(phase) > 0) report.reached.insert(phase);
     }
+    report.deals = harness::timesBegun(Phase::Deal);
 #if defined(__SANITIZE_ADDRESS__)
     if (ended && __lsan_do_recoverable_leak_check() != 0) fail("LeakSanitizer found memory lost by the game");
 #endif
@@ -202,16 +182,22 @@ void SoakRun::fail(const std::string& message)
 {
     if (!failuresTold.insert(message).second || report.failures.size() >= maxMessages) return;
     const Moment& m = harness::moment();
-    const std::string running = harness::currentOperation().name;
     report.failures.push_back(message + " (first at poll " + std::to_string(m.polls) + ", flip " +
-                              std::to_string(m.flips) + ", " + (running.empty() ? "after the game" : "in " + running) +
+                              std::to_string(m.flips) + ", " +
+                              (m.phase == Phase::Outside ? "outside the game's screens" : "in " + harness::whereNow()) +
                               ")");
 }
 
-// The press a read belongs to began at the first read of it that had a button down.
+// The press a read belongs to began at the first read of it that had a button down. The reads made
+// before each run of the settings panel are noted at its first.
 void SoakRun::atRead(const Input& in)
 {
-    const long readNumber = harness::moment().mouseReads + 1;  // counted once the script has answered
+    const Moment& m = harness::moment();
+    const long readNumber = m.mouseReads + 1;  // counted once the script has answered
+    if (m.phase == Phase::Settings && harness::timesBegun(Phase::Settings) != settingsRun) {
+        settingsRun = harness::timesBegun(Phase::Settings);
+        settingsBeganReads = m.mouseReads;
+    }
     readBefore = lastRead;
     pressBeganBefore = pressBegan;
     if (in.buttons == 0) {
@@ -233,19 +219,20 @@ void SoakRun::atPoll()
         wayOutCame = true;
         wayOutAt = harness::moment();
         report.endedBy = nameOf(harness::WayOut::EscapeHeld);
-        report.endedIn = harness::currentOperation().name;
+        report.endedIn = harness::whereNow();
     }
     noteWayOuts();
     checkTicks("at a poll");
     checkSettings();
-    const harness::Operation running = harness::currentOperation();
-    lastPoll = {running.name, running.began.mouseReads, readBefore, pressBeganBefore};
-    if (running.name == "runMainTableScreen") {
+    const Phase running = harness::moment().phase;
+    lastPoll = {running, settingsBeganReads, readBefore, pressBeganBefore};
+    if (running == Phase::Table) {
         lastTablePoll = lastPoll;
         std::copy(rowMarks, rowMarks + gridRows, ticksAtTablePoll);
     }
     checkRevealShown();
-    if (!wayOutCame && !fadeBegun && harness::log().size() > logKept) harness::clearLog();
+    const bool logLong = harness::log().size() > logKept || harness::pieceDraws().size() > piecesKept;
+    if (!wayOutCame && !fadeBegun && logLong) harness::clearLog();
     checkNotHung();
 }
 
@@ -254,7 +241,7 @@ void SoakRun::atFlip()
     noteWayOuts();
     checkTicks("at a flip");
     checkSettings();
-    if (!fadeBegun && harness::currentOperation().name == "fadeOutAndShutDown") atFadeBegun();
+    if (!fadeBegun && harness::moment().phase == Phase::Shutdown) atFadeBegun();
     checkNotHung();
     monkey.atFlip();
     noteWayOuts();
@@ -298,8 +285,8 @@ void SoakRun::checkSettings()
 void SoakRun::checkSettingChange(const Settings& before, const Settings& now)
 {
     const std::string change = "settings went from " + describe(before) + " to " + describe(now);
-    if (lastPoll.running != "runSettingsScreen") {
-        fail(change + " outside the settings panel (last poll in " + lastPoll.running + ")");
+    if (lastPoll.running != Phase::Settings) {
+        fail(change + " outside the settings panel (last poll in " + nameOf(lastPoll.running) + ")");
         return;
     }
     const bool deck = now.deck != before.deck || now.choice != before.choice;
@@ -308,7 +295,8 @@ void SoakRun::checkSettingChange(const Settings& before, const Settings& now)
     int control = HOT_NONE;
     bool consistent = false;
     if (deck && !animations && !sounds) {
-        consistent = now.choice >= 0 && now.choice < 3 && now.deck == deckSizeTable[now.choice];
+        consistent = now.choice >= 0 && now.choice < static_cast<int>(std::size(deckSizeTable)) &&
+                     now.deck == deckSizeTable[now.choice];
         control = HOT_DECK_24 + now.choice;
     } else if (animations && !deck && !sounds) {
         consistent = now.animations == (before.animations == 1 ? 0 : 1);
@@ -322,7 +310,7 @@ void SoakRun::checkSettingChange(const Settings& before, const Settings& now)
         return;
     }
     const Input& at = lastPoll.previous;
-    if (at.buttons != 1 || !over(control, at)) {
+    if (at.buttons != 1 || !harness::onControl(control, at)) {
         fail(change + " without a primary click on its control (the read before the poll: " + std::to_string(at.x) +
              ", " + std::to_string(at.y) + ", buttons " + std::to_string(at.buttons) + ")");
         return;
@@ -339,31 +327,20 @@ void SoakRun::checkSettingChange(const Settings& before, const Settings& now)
 // the poll of the frame that opened the reveal.
 void SoakRun::checkRevealShown()
 {
-    const auto& running = harness::operations();
-    if (running.size() < 2 || running.back().name != "waitForContinueButton") return;
-    const harness::Operation& reveal = running[running.size() - 2];
-    if (reveal.name != "revealPair" || reveal.began.mouseReads == revealCheckedBegan) return;
-    revealCheckedBegan = reveal.began.mouseReads;
-    int first = -1, second = -1;
-    expectPair(ticksAtTablePoll, &first, &second);
-    if (first < 0) return;
+    const Moment& m = harness::moment();
+    if (m.phase != Phase::ContinueWait || !harness::inside(Phase::Reveal)) return;
+    if (harness::timesBegun(Phase::Reveal) == revealsLookedAt) return;
+    revealsLookedAt = harness::timesBegun(Phase::Reveal);
+    const int pair = expectPair(ticksAtTablePoll);
+    if (pair < 0) return;
     ++report.revealsChecked;
-    const harness::Picture shown = harness::capture();
-    std::string wrong;
-    for (int s = 0; s < slotCount; ++s) {
-        const harness::Picture& card = cardPictures[static_cast<size_t>(slotCard[s])];
-        const bool bright = harness::shownBright(shown, card, cardX[s], cardY[s], brightStride);
-        if (bright != (s == first || s == second)) wrong += " " + std::to_string(s) + (bright ? "(bright)" : "(dim)");
-    }
-    if (!wrong.empty()) {
-        fail("the reveal of slots " + std::to_string(first) + " and " + std::to_string(second) +
-             " shows wrongly:" + wrong);
-    }
+    const testing::AssertionResult shown = harness::showsOnlyPairBright(harness::capture(), pair, brightStride);
+    if (!shown) fail(std::string("the reveal of the ticked rows' pair shows wrongly: ") + shown.message());
 }
 
-// The two slots of the pair whose rows are the ticked ones, or -1 (and a failure) if the ticks
-// or the grid's pair numbers do not allow one.
-void SoakRun::expectPair(const int ticks[gridRows], int* first, int* second)
+// The pair whose two slots lie in the ticked rows, or -1 (and a failure) if the ticks or the
+// grid's pair numbers do not allow one.
+int SoakRun::expectPair(const int ticks[gridRows])
 {
     std::vector<int> rows;
     for (int k = 0; k < gridRows; ++k) {
@@ -371,35 +348,35 @@ void SoakRun::expectPair(const int ticks[gridRows], int* first, int* second)
     }
     if (rows.empty() || rows.size() > 2) {
         fail("a reveal ran with " + std::to_string(rows.size()) + " rows ticked");
-        return;
+        return -1;
     }
     const int upper = rows.front(), lower = rows.back();
     std::vector<int> slotsOf[pairCount];
     for (int s = 0; s < slotCount; ++s) {
         if (slotPair[s] < 0 || slotPair[s] >= pairCount) {
             fail("slot " + std::to_string(s) + " holds pair " + std::to_string(slotPair[s]));
-            return;
+            return -1;
         }
         slotsOf[slotPair[s]].push_back(s);
     }
-    int owners = 0;
+    int owners = 0, owner = -1;
     for (int p = 0; p < pairCount; ++p) {
         if (slotsOf[p].size() != 2) {
             fail("pair " + std::to_string(p) + " lies on " + std::to_string(slotsOf[p].size()) + " slots");
-            return;
+            return -1;
         }
         const int a = slotsOf[p][0] / gridColumns, b = slotsOf[p][1] / gridColumns;
         if (std::min(a, b) == upper && std::max(a, b) == lower) {
             ++owners;
-            *first = slotsOf[p][0];
-            *second = slotsOf[p][1];
+            owner = p;
         }
     }
     if (owners != 1) {
         fail(std::to_string(owners) + " pairs lie in rows " + std::to_string(upper + 1) + " and " +
              std::to_string(lower + 1));
-        *first = *second = -1;
+        return -1;
     }
+    return owner;
 }
 
 // The fade's first flip: it must come soon after a way out, or right after a click on the exit
@@ -418,7 +395,7 @@ void SoakRun::atFadeBegun()
     }
     report.endedBy = "the exit button";
     const Input& at = lastTablePoll.previous;
-    if (at.buttons != 1 || !over(HOT_MENU_EXIT, at)) {
+    if (at.buttons != 1 || !harness::onControl(HOT_MENU_EXIT, at)) {
         fail("the game ended without Escape, the close box or a click on the exit button");
     }
 }
@@ -445,13 +422,23 @@ void SoakRun::checkNotHung()
     }
 }
 
-std::string operationsMissing(const std::set<std::string>& reached)
+std::string phasesMissing(const std::set<Phase>& reached)
 {
     std::string missing;
-    for (const char* name : everyOperation) {
-        if (reached.count(name) == 0) missing += std::string(" ") + name;
+    for (Phase phase : everyPhase) {
+        if (reached.count(phase) == 0) missing += (missing.empty() ? ", not " : ", ") + nameOf(phase);
     }
     return missing;
+}
+
+std::string howItEnded(const Report& r)
+{
+    std::string how = r.endedBy.empty() ? "nothing" : r.endedBy;
+    if (!r.endedIn.empty()) how += " in " + r.endedIn;
+    if (r.flipsBeforeFade >= 0) {
+        how += " after " + std::to_string(r.flipsBeforeFade) + (r.flipsBeforeFade == 1 ? " frame" : " frames");
+    }
+    return how;
 }
 
 // Runs one seed, prints what it did (and, if it failed, how to run it again) and returns it.
@@ -462,19 +449,17 @@ Report soak(unsigned seed, long events)
     std::fflush(stdout);
     SoakRun run(seed, events);
     const Report r = run.play();
-    const long reachedCount = static_cast<long>(r.reached.size());
-    std::printf("soak seed %u: %ld input events (%ld moves, %ld presses, %ld releases, %ld stray keys, %ld Escape or close "
-                "box), %ld polls, %ld flips, %.1f s of game time, %ld deals, %ld reveals checked, %ld of %zu "
-                "operations%s%s, animations %s at start, ended by %s%s%s\n",
+    const size_t reached = r.reached.size();
+    std::printf("soak seed %u: %ld input events (%ld moves, %ld presses, %ld releases, %ld stray keys, %ld Escape "
+                "or close box), %ld polls, %ld flips, %.1f s of game time, %ld deals, %ld reveals checked, %zu of "
+                "%zu screens and animations%s, animations %s at start, ended by %s\n",
                 seed, r.sent.total(), r.sent.moves, r.sent.presses, r.sent.releases, r.sent.strayKeys,
-                r.sent.waysOut, r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reachedCount,
-                std::size(everyOperation), reachedCount < static_cast<long>(std::size(everyOperation)) ? ", not" : "",
-                operationsMissing(r.reached).c_str(), r.animationsAtStart ? "on" : "off",
-                r.endedBy.empty() ? "nothing" : r.endedBy.c_str(),
-                r.endedIn.empty() ? "" : (" in " + r.endedIn).c_str(), r.flipsBeforeFade >= 0 ? (" after " + std::to_string(r.flipsBeforeFade) + " frames").c_str() : "");
+                r.sent.waysOut, r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reached,
+                std::size(everyPhase), phasesMissing(r.reached).c_str(), r.animationsAtStart ? "on" : "off",
+                howItEnded(r).c_str());
     std::printf("SOAK_RESULT seed=%u events=%ld polls=%ld flips=%ld seconds=%.1f deals=%ld reveals=%ld "
-                "operations=%ld failures=%zu\n",
-                seed, r.sent.total(), r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reachedCount,
+                "phases=%zu failures=%zu\n",
+                seed, r.sent.total(), r.polls, r.flips, r.seconds, r.deals, r.revealsChecked, reached,
                 r.failures.size());
     for (const std::string& failure : r.failures) std::printf("SOAK_SEED=%u failed: %s\n", seed, failure.c_str());
     std::fflush(stdout);
@@ -498,7 +483,15 @@ struct SoakCase {
 
 const SoakCase testCommandSeeds[] = {{3, 500}, {4, 500}, {15, 500}, {24, 500}};
 
-class Soak : public testing::TestWithParam<SoakCase> {};
+// The game started as for play, its flips shown in the window as in the game itself: only what
+// changed, and waits flip only when their picture changes (repaint requests included).
+class SoakTest : public harness::GameTest {
+protected:
+    void beforeStart() override { harness::passFlipsToDisplay(true); }
+};
+
+class Soak : public SoakTest, public testing::WithParamInterface<SoakCase> {};
+using SoakReplay = SoakTest;
 
 std::string seedName(const testing::TestParamInfo<SoakCase>& info) { return "Seed" + std::to_string(info.param.seed); }
 void PrintTo(const SoakCase& c, std::ostream* out) { *out << "seed " << c.seed << ", " << c.events << " input events"; }
@@ -516,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(TestCommand, Soak, testing::ValuesIn(testCommandSeeds),
 
 // scripts/soak.sh runs this once per seed, with SOAK_SEED and SOAK_EVENTS (5000 by default); the
 // test command leaves it out.
-TEST(SoakReplay, SeedFromTheEnvironment)
+TEST_F(SoakReplay, SeedFromTheEnvironment)
 {
     const char* seed = std::getenv("SOAK_SEED");
     const char* events = std::getenv("SOAK_EVENTS");

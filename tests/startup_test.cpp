@@ -10,15 +10,31 @@
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "gfx/atlas.h"
+#include "gfx/gfx.h"
 #include "harness/harness.h"
 #include "input/input.h"
 
 
 using harness::Pixel;
 
-TEST(Startup, FreshRunStartsWithDefaultSettingsAndNoTicks)
+namespace {
+
+class Startup : public harness::GameTest {};
+class StartupWithoutASoundDevice : public harness::GameTest {
+protected:
+    void beforeStart() override { harness::withoutSoundDevice(); }
+};
+// Flips shown in the window, which the other tests leave out.
+class BackBuffer : public harness::GameTest {
+protected:
+    void beforeStart() override { harness::passFlipsToDisplay(true); }
+};
+class Shutdown : public harness::GameTest {};
+
+}  // namespace
+
+TEST_F(Startup, FreshRunStartsWithDefaultSettingsAndNoTicks)
 {
-    harness::startGame();
     EXPECT_EQ(deckSize, 32);
     EXPECT_EQ(deckSizeChoice, 1);
     EXPECT_EQ(animationsOn, 1);
@@ -33,21 +49,19 @@ TEST(Startup, FreshRunStartsWithDefaultSettingsAndNoTicks)
     }
 }
 
-TEST(Startup, AsksForFlipsThatDoNotWaitForTheMonitor)
+TEST_F(Startup, AsksForFlipsThatDoNotWaitForTheMonitor)
 {
-    harness::startGame();
     int importance = -1;
     EXPECT_EQ(al_get_new_display_option(ALLEGRO_VSYNC, &importance), 2);  // 2: vsync off
     EXPECT_EQ(importance, ALLEGRO_SUGGEST);
 }
 
-TEST(Startup, BackgroundIsFeltInsideTheMarginWithTheDeckAtTheDeckPoint)
+TEST_F(Startup, BackgroundIsFeltInsideTheMarginWithTheDeckAtTheDeckPoint)
 {
-    harness::startGame();
     const harness::Picture table = harness::capture(background);
     const harness::Picture sheetPicture = harness::capture(sheet);
     const Pixel black{0, 0, 0, 255};
-    // The margin is six pixels wide on every side.
+    // The margin: six pixels at the left and top, four at the right and bottom.
     for (auto [x, y] : {std::pair{0, 0}, {5, 300}, {400, 5}, {796, 300}, {400, 596}, {799, 599}}) {
         EXPECT_EQ(table.at(x, y), black) << x << "," << y;
     }
@@ -69,20 +83,18 @@ TEST(Startup, BackgroundIsFeltInsideTheMarginWithTheDeckAtTheDeckPoint)
     EXPECT_GT(opaque, atlas::deckPiece.w * atlas::deckPiece.h / 2);
 }
 
-TEST(Startup, WithoutASoundDeviceTheGameRunsSilentInsteadOfAborting)
+TEST_F(StartupWithoutASoundDevice, TheGameRunsSilentInsteadOfAborting)
 {
-    harness::withoutSoundDevice();
-    harness::startGame();
     EXPECT_EQ(harness::reserveSampleCalls(), 0);  // reserving without audio would abort
     ASSERT_NE(placeSound, nullptr);
     playOnce(placeSound, 1.0f, 1.0f);
     EXPECT_TRUE(harness::recordsOf(harness::Event::Sample).empty());
 }
 
-TEST(BackBuffer, TheWindowShowsTheBackBufferAndThePictureSurvivesTheFlip)
+TEST_F(BackBuffer, TheWindowShowsTheBackBufferAndThePictureSurvivesTheFlip)
 {
-    harness::startGame();
     al_clear_to_color(al_map_rgb(10, 20, 30));
+    noteDrawn(0, 0, windowWidth, windowHeight);
     ALLEGRO_BITMAP* shown = nullptr;
     harness::Picture atFlip;
     harness::onFlip([&](const harness::Moment&) {
@@ -97,10 +109,9 @@ TEST(BackBuffer, TheWindowShowsTheBackBufferAndThePictureSurvivesTheFlip)
     EXPECT_EQ(al_get_target_bitmap(), backBuffer);   // the target is as it was
 }
 
-TEST(Shutdown, ClosingFadeDarkensInThirtyStepsRestingBeforeEachFlip)
+TEST_F(Shutdown, ClosingFadeDarkensInThirtyStepsRestingBeforeEachFlip)
 {
-    harness::startGame();
-    al_draw_bitmap(background, 0, 0, 0);
+    drawBitmap(background, 0, 0);
     const harness::Picture before = harness::capture();
     harness::Picture firstStep;
     harness::onFlip([&](const harness::Moment& m) {
@@ -125,9 +136,8 @@ TEST(Shutdown, ClosingFadeDarkensInThirtyStepsRestingBeforeEachFlip)
     EXPECT_EQ(cardFaces[51], nullptr);
 }
 
-TEST(Startup, WithASoundDeviceSamplesPlayOnceCentredWithoutAnId)
+TEST_F(Startup, WithASoundDeviceSamplesPlayOnceCentredWithoutAnId)
 {
-    harness::startGame();
     EXPECT_EQ(harness::reserveSampleCalls(), 1);
     playOnce(revealSound, 1.2f, 0.8f);
     const auto played = harness::recordsOf(harness::Event::Sample);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/game_state.h"
+#include "core/platform.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"
@@ -45,10 +46,12 @@ std::vector<Beat> beats()
     return out;
 }
 
-std::vector<Beat> expectedBeats(int polls)
+// The fades' steps, each resting before it flips, around the wait's polls; Escape skips the
+// fade-out.
+std::vector<Beat> expectedBeats(int fadeInSteps, int polls, bool fadeOut)
 {
     std::vector<Beat> out;
-    for (int k = 0; k < 33; ++k) {
+    for (int k = 0; k < fadeInSteps; ++k) {
         out.push_back({Event::Rest, 0.05});  // the rest comes before the flip
         out.push_back({Event::Flip, 0.0});
     }
@@ -56,39 +59,44 @@ std::vector<Beat> expectedBeats(int polls)
         out.push_back({Event::Poll, 0.0});
         out.push_back({Event::Rest, 0.01});
     }
-    for (int k = 0; k < 30; ++k) {
+    for (int k = 0; k < (fadeOut ? 30 : 0); ++k) {
         out.push_back({Event::Rest, 0.05});
         out.push_back({Event::Flip, 0.0});
     }
     return out;
 }
 
+class TitleScreen : public harness::GameTest {};
+
 long pollCount() { return static_cast<long>(harness::recordsOf(Event::Poll).size()); }
 
 }  // namespace
 
-TEST(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
+TEST_F(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
 {
     struct Case {
         const char* what;
         std::vector<harness::Step> steps;
         long polls;
+        bool fadeOut;  // Escape ends the game: the title does not fade out
     };
     const Case cases[] = {
-        {"no input", {}, 301},
-        {"primary held from the start", {{1, {400, 300, 1, false}}}, 2},
-        {"primary pressed at poll 40", {{40, {10, 10, 1, false}}}, 41},
-        {"press seen at one poll only", {{40, {10, 10, 1, false}}, {41, {10, 10, 0, false}}}, 41},
-        {"secondary alone", {{1, {400, 300, 2, false}}}, 301},
-        {"both buttons", {{1, {400, 300, 3, false}}}, 301},
-        {"primary after the secondary is let go", {{1, {400, 300, 3, false}}, {100, {400, 300, 1, false}}}, 101},
-        {"Escape held from the start", {{1, {0, 0, 0, true}}}, 1},
-        {"Escape from poll 7", {{7, {0, 0, 0, true}}}, 7},
+        {"no input", {}, 301, true},
+        {"primary held from the start", {{1, {400, 300, 1, false}}}, 2, true},
+        {"primary pressed at poll 40", {{40, {10, 10, 1, false}}}, 41, true},
+        {"press seen at one poll only", {{40, {10, 10, 1, false}}, {41, {10, 10, 0, false}}}, 41, true},
+        {"secondary alone", {{1, {400, 300, 2, false}}}, 301, true},
+        {"both buttons", {{1, {400, 300, 3, false}}}, 301, true},
+        {"primary after the secondary is let go",
+         {{1, {400, 300, 3, false}}, {100, {400, 300, 1, false}}}, 101, true},
+        {"Escape held from the start", {{1, {0, 0, 0, true}}}, 1, false},
+        {"Escape from poll 7", {{7, {0, 0, 0, true}}}, 7, false},
+        {"Escape at poll 7 only", {{7, {0, 0, 0, true}}, {8, {}}}, 7, false},
     };
-    harness::startGame();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Start from released buttons and no Escape, as after start-up.
+        escapePressed = false;
         harness::hold({});
         pollInput();
         pollInput();
@@ -96,14 +104,37 @@ TEST(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
         harness::script(harness::byPoll(c.steps));
         showTitleScreen();
         EXPECT_EQ(pollCount(), c.polls);
-        EXPECT_TRUE(beats() == expectedBeats(static_cast<int>(c.polls)));
+        EXPECT_TRUE(beats() == expectedBeats(33, static_cast<int>(c.polls), c.fadeOut));
         EXPECT_EQ(al_get_target_bitmap(), backBuffer);
     }
 }
 
-TEST(TitleScreen, FanShowsSevenTintedFacesOfTheFirst24CardsOneRandPerCard)
+// Escape pressed on the window during the fade-in is taken at the next flip: that step is the
+// last, and neither the wait nor the fade-out follow.
+TEST_F(TitleScreen, EscapeDuringTheFadeInEndsItAtTheNextStepAndSkipsTheWaitAndTheFadeOut)
 {
-    harness::startGame();
+    struct Case {
+        int sentAtFlip, fadeInSteps, polls;
+    };
+    // After the last step the wait's first poll takes it, and the wait ends at its next test.
+    for (const Case& c : {Case{1, 2, 0}, Case{10, 11, 0}, Case{32, 33, 0}, Case{33, 33, 1}}) {
+        SCOPED_TRACE(c.sentAtFlip);
+        escapePressed = false;
+        harness::hold({});
+        harness::clearLog();
+        const long base = harness::moment().flips;
+        harness::onFlip([&](const harness::Moment& m) {
+            if (m.flips - base == c.sentAtFlip) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+        });
+        showTitleScreen();
+        EXPECT_TRUE(beats() == expectedBeats(c.fadeInSteps, c.polls, false));
+        EXPECT_TRUE(escapeDown());
+    }
+    harness::onFlip({});
+}
+
+TEST_F(TitleScreen, FanShowsSevenTintedFacesOfTheFirst24CardsOneRandPerCard)
+{
     harness::hold({0, 0, 0, true});
     // The felt alone under the fan, to build the expected picture from.
     ALLEGRO_BITMAP* reference = al_create_bitmap(windowWidth, windowHeight);
@@ -136,9 +167,8 @@ TEST(TitleScreen, FanShowsSevenTintedFacesOfTheFirst24CardsOneRandPerCard)
     al_destroy_bitmap(reference);
 }
 
-TEST(TitleScreen, CanvasHoldsFeltLogoAndTheShadowedHeadingAndCredits)
+TEST_F(TitleScreen, CanvasHoldsFeltLogoAndTheShadowedHeadingAndCredits)
 {
-    harness::startGame();
     harness::hold({0, 0, 0, true});
     showTitleScreen();
     const Picture title = harness::capture(canvas);
@@ -184,10 +214,9 @@ TEST(TitleScreen, CanvasHoldsFeltLogoAndTheShadowedHeadingAndCredits)
     }
 }
 
-TEST(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
+TEST_F(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
 {
-    harness::startGame();
-    harness::hold({0, 0, 0, true});
+    harness::hold({400, 300, 1, false});  // a click ends the wait; Escape would skip the fade-out
     const Picture before = harness::capture();
     std::vector<Picture> shown;
     int flips = 0;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int patternSeeds = 100'000;
 
-int rowOf(int slot) { return slot / gridColumns; }  // 0-based here, as rowMarks counts them
+int rowBoxOf(int slot) { return slot / gridColumns; }  // 0 for the top row, as rowMarks counts them
 
 // The two slots of every pair number, lower first; false unless each number holds two slots.
 bool slotsOfPairs(std::array<std::pair<int, int>, pairCount>& slots)
@@ -42,11 +42,13 @@ int combinationOf(int slotA, int slotB)
 {
     static const int index[gridRows][gridRows] = {
         {0, 4, 5, 6}, {4, 1, 7, 8}, {5, 7, 2, 9}, {6, 8, 9, 3}};
-    return index[rowOf(slotA)][rowOf(slotB)];
+    return index[rowBoxOf(slotA)][rowBoxOf(slotB)];
 }
 
+// Escape once seen stays down for the rest of the run; each case here starts afresh.
 void setEscape(bool down)
 {
+    escapePressed = false;
     harness::hold({0, 0, 0, down});
     pollInput();
 }
@@ -328,7 +330,7 @@ TEST(BuildPairPattern, FollowsTheSlotPoolPickByPick)
                 const int index = std::rand() % static_cast<int>(freeSlots.size());
                 ++draws;
                 const int second = freeSlots[static_cast<size_t>(index)];
-                const std::pair<int, int> rows = std::minmax(rowOf(first), rowOf(second));
+                const std::pair<int, int> rows = std::minmax(rowBoxOf(first), rowBoxOf(second));
                 if (takenRows.count(rows) != 0) continue;
                 takenRows.insert(rows);
                 freeSlots.erase(freeSlots.begin() + index);

@@ -11,60 +11,62 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "core/game_state.h"
 #include "harness/harness.h"
-#include "harness/scripted_trick.h"
+#include "harness/player.h"
+#include "screens/screens.h"
 
 using harness::Event;
-using harness::Operation;
+using harness::Phase;
 
 namespace {
 
 enum class Way { KeyPress, KeyHeldOnePoll, CloseBox };
 
-// A moment of the scripted trick: the n-th flip or poll of an operation's own loop (not of those it
-// calls), the operation perhaps called from another.
-struct Phase {
+// A moment of the trick that passes every screen: the n-th flip or poll of a phase's own loop (not
+// of the phases it runs inside it), the phase perhaps run inside another.
+struct Moment {
     const char* name;
-    const char* operation;
-    const char* within;  // an operation further out, or nullptr for any
-    Event count;         // Flip or Poll
+    Phase phase;
+    Phase within;  // Phase::Outside for anywhere
+    Event count;   // Flip or Poll
     long n;
 };
 
-constexpr Phase phases[] = {
-    {"TitleFadeIn", "showTitleScreen", nullptr, Event::Flip, 10},
-    {"TitleWait", "showTitleScreen", nullptr, Event::Poll, 50},
-    {"TitleFadeOut", "showTitleScreen", nullptr, Event::Flip, 40},
-    {"DealFlight", "dealPairs", nullptr, Event::Flip, 10},
-    {"DealPlacing", "dealPairs", nullptr, Event::Flip, 34},
-    {"DealBanner", "showBanner", "dealPairs", Event::Flip, 5},
-    {"DealingWait", "waitForContinueButton", "dealPairs", Event::Poll, 2},
-    {"Gather", "gatherDealtCards", nullptr, Event::Flip, 5},
-    {"Return", "returnDeck", nullptr, Event::Flip, 5},
-    {"GridFlight", "layOutGrid", nullptr, Event::Flip, 10},
-    {"GridPlacing", "layOutGrid", nullptr, Event::Flip, 34},
-    {"GridBanner", "showBanner", "layOutGrid", Event::Flip, 5},
-    {"Table", "runMainTableScreen", nullptr, Event::Poll, 5},
-    {"RevealOpening", "revealPair", nullptr, Event::Flip, 1},
-    {"RevealWait", "waitForContinueButton", "revealPair", Event::Poll, 2},
-    {"Settings", "runSettingsScreen", nullptr, Event::Poll, 5},
-    {"Sweep", "sweepGrid", nullptr, Event::Flip, 5},
+constexpr Moment moments[] = {
+    {"TitleFadeIn", Phase::Title, Phase::Outside, Event::Flip, 10},
+    {"TitleWait", Phase::Title, Phase::Outside, Event::Poll, 50},
+    {"TitleFadeOut", Phase::Title, Phase::Outside, Event::Flip, 40},
+    {"DealFlight", Phase::Deal, Phase::Outside, Event::Flip, 10},
+    {"DealPlacing", Phase::Deal, Phase::Outside, Event::Flip, 34},
+    {"DealBanner", Phase::Banner, Phase::Deal, Event::Flip, 5},
+    {"DealingWait", Phase::ContinueWait, Phase::Deal, Event::Poll, 2},
+    {"Gather", Phase::Gather, Phase::Outside, Event::Flip, 5},
+    {"Return", Phase::Return, Phase::Outside, Event::Flip, 5},
+    {"GridFlight", Phase::Grid, Phase::Outside, Event::Flip, 10},
+    {"GridPlacing", Phase::Grid, Phase::Outside, Event::Flip, 34},
+    {"GridBanner", Phase::Banner, Phase::Grid, Event::Flip, 5},
+    {"Table", Phase::Table, Phase::Outside, Event::Poll, 5},
+    {"RevealOpening", Phase::Reveal, Phase::Outside, Event::Flip, 1},
+    {"RevealWait", Phase::ContinueWait, Phase::Reveal, Event::Poll, 2},
+    {"Settings", Phase::Settings, Phase::Outside, Event::Poll, 5},
+    {"Sweep", Phase::Sweep, Phase::Outside, Event::Flip, 5},
 };
 
 struct Case {
-    Phase phase;
+    Moment moment;
     Way way;
 };
 
 std::vector<Case> allCases()
 {
     std::vector<Case> cases;
-    for (const Phase& phase : phases) {
-        cases.push_back({phase, Way::KeyPress});
-        cases.push_back({phase, Way::CloseBox});
+    for (const Moment& m : moments) {
+        cases.push_back({m, Way::KeyPress});
+        cases.push_back({m, Way::CloseBox});
         // Only a loop that polls can see a key held for one poll.
-        if (phase.count == Event::Poll) cases.push_back({phase, Way::KeyHeldOnePoll});
+        if (m.count == Event::Poll) cases.push_back({m, Way::KeyHeldOnePoll});
     }
     return cases;
 }
@@ -72,98 +74,64 @@ std::vector<Case> allCases()
 std::string nameOf(const Case& c)
 {
     const char* ways[] = {"KeyPress", "KeyHeldOnePoll", "CloseBox"};
-    return std::string(c.phase.name) + "_" + ways[static_cast<int>(c.way)];
+    return std::string(c.moment.name) + "_" + ways[static_cast<int>(c.way)];
 }
 std::string caseName(const testing::TestParamInfo<Case>& info) { return nameOf(info.param); }
 void PrintTo(const Case& c, std::ostream* out) { *out << nameOf(c); }
 
-bool within(const char* outer)
+bool reached(const Moment& m, Event now)
 {
-    if (outer == nullptr) return true;
-    const auto& running = harness::operations();
-    for (size_t i = 0; i + 1 < running.size(); ++i) {
-        if (running[i].name == outer) return true;
-    }
-    return false;
+    if (now != m.count || harness::moment().phase != m.phase) return false;
+    if (m.within != Phase::Outside && !harness::inside(m.within)) return false;
+    return (now == Event::Flip ? harness::ownFlips() : harness::ownPolls()) == m.n;
 }
 
-bool reached(const Phase& phase, Event now)
-{
-    const Operation innermost = harness::currentOperation();
-    if (now != phase.count || innermost.name != phase.operation || !within(phase.within)) return false;
-    return (now == Event::Flip ? innermost.ownFlips() : innermost.ownPolls()) == phase.n;
-}
-
-class EscapeAnywhere : public testing::TestWithParam<Case> {
+class EscapeAnywhere : public harness::GameTest, public testing::WithParamInterface<Case> {
 protected:
-    void SetUp() override
-    {
-        harness::startGame();
-        std::srand(2026);
-        al_init_user_event_source(&windowSide);
-        al_register_event_source(windowEvents, &windowSide);
-    }
-
-    void TearDown() override
-    {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
-    // A key press or the close box reaches the window's queue as an event.
-    void emit(ALLEGRO_EVENT_TYPE type)
-    {
-        ALLEGRO_EVENT event = {};
-        event.type = type;
-        event.keyboard.keycode = ALLEGRO_KEY_ESCAPE;
-        al_emit_user_event(&windowSide, &event, nullptr);
-    }
-
     void leaveNow(Way way)
     {
-        injectedAt = harness::moment();
-        if (way == Way::KeyPress) emit(ALLEGRO_EVENT_KEY_DOWN);
-        if (way == Way::CloseBox) emit(ALLEGRO_EVENT_DISPLAY_CLOSE);
+        leftAt = harness::moment().flips;
+        if (way == Way::KeyPress) harness::pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+        if (way == Way::CloseBox) harness::clickCloseBox();
         if (way == Way::KeyHeldOnePoll) escapeAtPoll = harness::moment().polls + 1;
     }
 
-    ALLEGRO_EVENT_SOURCE windowSide;
-    harness::Moment injectedAt;
+    void watch(Event now)
+    {
+        if (leftAt < 0 && reached(GetParam().moment, now)) leaveNow(GetParam().way);
+        if (leftAt >= 0 && fadeBegan < 0 && harness::moment().phase == Phase::Shutdown) {
+            fadeBegan = harness::moment().flips - leftAt;
+        }
+    }
+
+    harness::Player player;
     long escapeAtPoll = -1;
-    bool injected = false;
+    long leftAt = -1;     // flips when Escape or the close box came
+    long fadeBegan = -1;  // flips from then to the closing fade's first
 };
 
 }  // namespace
 
 TEST_P(EscapeAnywhere, EndsAfterAFrameOrTwoThroughTheClosingFade)
 {
-    const Case c = GetParam();
-    long flipsBeforeFade = -1;
-    auto watch = [&](Event now) {
-        if (!injected && reached(c.phase, now)) {
-            injected = true;
-            leaveNow(c.way);
-        }
-        if (injected && flipsBeforeFade < 0 && harness::currentOperation().name == "fadeOutAndShutDown") {
-            flipsBeforeFade = harness::moment().flips - injectedAt.flips;
-        }
-    };
-    harness::ScriptedTrick trick([&](const harness::Moment&) { watch(Event::Flip); });
-    harness::script([&](const harness::Moment& m) {
-        harness::Input in = trick.next();
+    std::srand(2026);
+    harness::planEveryScreen(player);
+    harness::script([this](const harness::Moment& m) {
+        harness::Input in = player.next(m);
         in.escape = m.polls + 1 == escapeAtPoll;
         return in;
     });
-    harness::onPoll([&](const harness::Moment&) { watch(Event::Poll); });
-    trick.play();
+    harness::onFlip([this](const harness::Moment&) { watch(Event::Flip); });
+    harness::onPoll([this](const harness::Moment&) { watch(Event::Poll); });
+    showTitleScreen();
+    runMainTableScreen();
 
-    ASSERT_TRUE(injected) << "the trick never reached " << c.phase.name;
-    ASSERT_GE(flipsBeforeFade, 0) << "the closing fade never came";
-    // The fade's first step is flipped after its first rest, so the flip that counted above is
-    // the fade's own first one.
-    EXPECT_LE(flipsBeforeFade, 3) << "frames shown after leaving, the fade's first step included";
+    ASSERT_GE(leftAt, 0) << "the trick never reached " << GetParam().moment.name;
+    ASSERT_GE(fadeBegan, 0) << "the closing fade never came";
+    // The fade flips its first step after its first rest, so the count includes that flip.
+    EXPECT_LE(fadeBegan, 3) << "frames shown after leaving, the fade's first step included";
     EXPECT_TRUE(harness::endsWithClosingFade());
-    EXPECT_EQ(harness::moment().flips - injectedAt.flips, flipsBeforeFade + 29) << "nothing after the fade";
+    EXPECT_EQ(harness::moment().flips - leftAt, fadeBegan + 29) << "nothing after the fade";
     EXPECT_EQ(display, nullptr) << "the game has shut down";
 }
 

@@ -1,115 +1,72 @@
-// Whole tricks through the real main loop, driven by scripted input the way a spectator plays:
-// memorise a dealt pair, find its rows in the grid, tick them, reveal, and see that very pair
-// come back bright among the dimmed cards. Every one of the ten pairs of a deal is revealed in
-// turn, so all ten row combinations are played; then the settings change the deck and the
-// animations for a second deal, and Escape on the settings panel ends the game.
+// Whole tricks through the real main loop, played the way a spectator plays: memorise a dealt
+// pair, find its rows in the grid, tick them, reveal, and see that very pair come back bright
+// among the dimmed cards. Every one of the ten pairs of a deal is revealed in turn, so all ten
+// row combinations are played; then the settings change the deck and the animations for a second
+// deal, and Escape on the settings panel ends the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <utility>
 #include <vector>
 
-#include "app/app.h"
 #include "core/game_state.h"
-#include "gfx/atlas.h"
 #include "harness/harness.h"
 #include "harness/player.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
-using harness::awayFromControls;
-using harness::continueButton;
-using harness::Event;
-using harness::Input;
-using harness::newDealButton;
-using harness::Picture;
-using harness::Player;
-using harness::pressed;
-using harness::revealButton;
-using harness::rowBox;
-using harness::settingsButton;
-using harness::tableFrameSince;
+using harness::over;
 
 namespace {
 
-// The card in a slot shows at full brightness wherever the card picture is opaque.
-bool brightAt(const Picture& shown, int slot)
-{
-    return harness::shownBright(shown, harness::capture(cardFaces[slotCard[slot]]), cardX[slot], cardY[slot]);
-}
-
-int slotOf(int card)
-{
-    const int* found = std::find(slotCard, slotCard + 20, card);
-    return found == slotCard + 20 ? -1 : static_cast<int>(found - slotCard);
-}
-
-class WholeTrick : public testing::Test {
+class WholeTrick : public harness::TableTest {
 protected:
     void SetUp() override
     {
-        harness::startGame();
+        TableTest::SetUp();
         std::srand(2026);
-        // The screens are recognised by the hot item they show: the last one flipped.
-        harness::onFlip([this](const harness::Moment&) { hotAtFlip = hotItem; });
-        harness::script([this](const harness::Moment&) { return player.next(); });
+        // The reveal screen is checked as its wait begins: the pair is shown, the rest dimmed.
+        player.revealWait = [this, click = harness::clickThrough(HOT_REVEAL_OK)](long poll) {
+            if (poll == 1) {
+                EXPECT_TRUE(harness::showsOnlyPairBright(harness::capture(), revealing));
+                ++reveals;
+            }
+            return click(poll);
+        };
     }
 
-    void TearDown() override
+    // The frame that deals, then the deal checked at the first frame after it.
+    void deal()
     {
-        harness::onFlip({});
-        harness::onPoll({});
-    }
-
-    // From the title screen to the dealing wait, where the continue button is pressed.
-    void dealAndContinue()
-    {
-        player.waitUntil([this] { return hotAtFlip == HOT_DEAL_OK; }, continueButton);
-        player.input(pressed(continueButton));
-        player.input(awayFromControls);  // the poll that ends the wait
-        player.then([this] { dealEnded = harness::log().size(); });
-        player.waitUntil([this] { return tableFrameSince(dealEnded); }, awayFromControls);
+        player.idle();
         player.then([this] { checkDeal(); });
     }
 
     void checkDeal()
     {
         ++deals;
-        std::set<int> cards(drawnCards, drawnCards + 20);
+        const std::set<int> cards(drawnCards, drawnCards + 20);
         EXPECT_EQ(cards.size(), 20u) << "twenty different cards";
         EXPECT_LT(*cards.rbegin(), deckSize) << "drawn from the deck of " << deckSize;
         EXPECT_EQ(std::set<int>(slotCard, slotCard + 20), cards) << "the grid holds the dealt cards";
         combinations.clear();
     }
 
-    // The spectator memorises dealt pair p, finds its two cards in the grid, ticks their rows
-    // and presses the reveal button; on the reveal screen the picture is checked.
+    // The spectator memorises dealt pair p, ticks the rows of its two cards and reveals them; the
+    // frame after the reveal finds the ticks cleared.
     void playPair(int p)
     {
         player.then([this, p] {
-            const int first = drawnCards[2 * p], second = drawnCards[2 * p + 1];
-            const int a = slotOf(first), b = slotOf(second);
-            ASSERT_GE(a, 0);
-            ASSERT_GE(b, 0);
-            const std::set<int> rows = {a / 5, b / 5};
+            revealing = p;
+            const int a = harness::slotOf(drawnCards[2 * p]), b = harness::slotOf(drawnCards[2 * p + 1]);
             combinations.insert(std::minmax(a / 5, b / 5));
-            // Queued in front of what follows: tick the rows, reveal, check, continue.
-            Player now;
-            for (int row : rows) now.click(rowBox(row));
-            now.click(revealButton);
-            now.waitUntil([this] { return hotAtFlip == HOT_REVEAL_OK; }, continueButton);
-            now.then([this, a, b] {
-                const Picture shown = harness::capture();
-                for (int s = 0; s < 20; ++s) EXPECT_EQ(brightAt(shown, s), s == a || s == b) << "slot " << s;
-                ++reveals;
-            });
-            now.input(pressed(continueButton));
-            now.input(continueButton);  // the poll that closes the screen
-            now.then([] {
-                for (int mark : rowMarks) EXPECT_EQ(mark, 0);
-            });
-            player.prepend(now);
+        });
+        player.tickRowsOf(p);
+        player.click(over(HOT_MENU_REVEAL));
+        player.then([] {
+            for (int mark : rowMarks) EXPECT_EQ(mark, 0);
         });
     }
 
@@ -119,9 +76,7 @@ protected:
         player.then([this] { EXPECT_EQ(combinations.size(), 10u) << "every row combination played"; });
     }
 
-    Player player;
-    int hotAtFlip = HOT_NONE;
-    size_t dealEnded = 0;
+    int revealing = 0;
     int deals = 0;
     int reveals = 0;
     std::set<std::pair<int, int>> combinations;
@@ -133,38 +88,39 @@ TEST_F(WholeTrick, EveryPairOfTwoDealsComesBackFromItsTickedRows)
 {
     // The first deal without flights, from 32 cards.
     animationsOn = 0;
-    dealAndContinue();
+    deal();
     playEveryPair();
 
     // 24 cards and flights on: the grid on the table stays as it is until the next deal.
     std::vector<int> grid;
-    player.then([&] { grid.assign(slotCard, slotCard + 20); });
-    player.click(settingsButton);
-    player.click({410, 260, 0, false});  // 24
-    player.click({410, 290, 0, false});  // animations
-    player.click({380, 365, 0, false});  // close
+    player.then([&] {
+        grid.assign(slotCard, slotCard + 20);
+        player.settingsPanel = harness::clicksThrough({HOT_DECK_24, HOT_ANIMATIONS, HOT_SETTINGS_OK});
+    });
+    player.click(over(HOT_MENU_SETTINGS));
     player.then([&] {
         EXPECT_EQ(deckSize, 24);
         EXPECT_EQ(animationsOn, 1);
         EXPECT_EQ(std::vector<int>(slotCard, slotCard + 20), grid);
     });
-    player.click(newDealButton);
-    dealAndContinue();
+    player.click(over(HOT_MENU_NEW_DEAL));
+    deal();
     playEveryPair();
 
     // Escape on the settings panel closes it and ends the game.
     bool panelShown = false;
-    player.click(settingsButton);
     player.then([&] {
-        panelShown = !harness::captureRegion(nullptr, 180, 200, 400, 200).sameRegion(
-            harness::captureRegion(canvas, 180, 200, 400, 200), 0, 0, 400, 200);
+        player.settingsPanel = [&](long) {
+            panelShown = !harness::captureRegion(nullptr, 180, 200, 400, 200).sameRegion(
+                harness::captureRegion(canvas, 180, 200, 400, 200), 0, 0, 400, 200);
+            return harness::withEscape(harness::awayFromControls);
+        };
     });
-    player.input({0, 0, 0, true});
+    player.click(over(HOT_MENU_SETTINGS));
 
     showTitleScreen();
-    runMainTableScreen();
+    EXPECT_FALSE(runThrough(0)) << "the game ends by itself";
 
-    EXPECT_TRUE(player.done());
     EXPECT_EQ(deals, 2);
     EXPECT_EQ(reveals, 20);
     EXPECT_TRUE(panelShown);

@@ -1,8 +1,8 @@
 // What the window shows. Flips copy to the window only what changed, and waiting screens flip only
 // when their picture changes; a whole trick played so must show the window every picture the
 // plain scheme shows (every flip copying the whole picture, every wait frame flipped), in the same
-// order. A driver that discards the window's back buffer at a flip still gets the right picture,
-// and a window of another size shows the picture scaled to fit, with the mouse mapped back.
+// order. A driver that discards the window's back buffer at a flip still gets the right picture.
+// Windows of other sizes are in scaled_window_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -18,12 +18,11 @@
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "harness/harness.h"
-#include "harness/scripted_trick.h"
+#include "harness/player.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
 using harness::Picture;
-using harness::ScriptedTrick;
 
 namespace {
 
@@ -51,6 +50,16 @@ struct Shown {
     uint64_t drawn;
 };
 
+// The title, then the trick that passes every screen, through the main loop until its exit button.
+void playEveryScreen()
+{
+    harness::Player player;
+    harness::planEveryScreen(player);
+    player.play();
+    showTitleScreen();
+    runMainTableScreen();
+}
+
 // Plays the scripted trick in a process of its own (the game runs once per process) and returns
 // what every flip showed, or nothing if the child failed.
 std::vector<Shown> playInChild(bool wholeFrames, bool *singleBuffered)
@@ -72,7 +81,7 @@ std::vector<Shown> playInChild(bool wholeFrames, bool *singleBuffered)
                          static_cast<unsigned long long>(hashOf(backBuffer)));
         });
         try {
-            ScriptedTrick().play();
+            playEveryScreen();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "the scripted trick failed: %s\n", e.what());
             _exit(1);
@@ -151,7 +160,7 @@ TEST(WindowPicture, ADriverThatDiscardsItsBackBufferAtAFlipStillGetsEveryPicture
         ++flips;
         if (!(windowPicture() == harness::capture())) ++wrong;
     });
-    ScriptedTrick().play();
+    playEveryScreen();
     EXPECT_GT(flips, 1000);
     EXPECT_EQ(wrong, 0);
 }

@@ -126,8 +126,8 @@ ALLEGRO_SAMPLE* loadSample(const char* name)
     return sample;
 }
 
-// The empty table: the felt over x 6..795 and y 6..595, inside a margin of black, and the deck
-// pile at the deck point.
+// The empty table: the felt from (6, 6) to (795, 595) and the deck pile at the deck point. The
+// felt is 790 x 590, so the margin is 6 pixels at the left and top but 4 at the right and bottom.
 constexpr float feltLeft = 6, feltTop = 6, feltWidth = 790, feltHeight = 590;
 void composeBackground()
 {

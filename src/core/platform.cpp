@@ -57,7 +57,7 @@ bool wholeFrames = false;
 Area changedSinceFlip = wholePicture;  // drawn on the back buffer since the last flip
 Area offCanvas = wholePicture;         // where the back buffer may differ from canvas
 bool repaintPending = true;            // the window lacks the picture: show it whole
-PicturePlacement placement{0, 0, windowWidth, windowHeight, 1.0f};
+PicturePlacement placement{0, 0, windowWidth, windowHeight};
 
 bool pacing = false;
 double dueTime = 0.0;
@@ -69,15 +69,29 @@ void createBackBuffer()
     al_clear_to_color(al_map_rgb(0, 0, 0));
 }
 
-// The largest size with the picture's own shape that fits the window, centred.
+// The largest size with the picture's own shape that fits the window, centred; never less than a
+// pixel.
 void placePicture()
 {
     const int w = al_get_display_width(display);
     const int h = al_get_display_height(display);
     const float scale = std::min(static_cast<float>(w) / windowWidth, static_cast<float>(h) / windowHeight);
-    const int width = static_cast<int>(std::lround(windowWidth * scale));
-    const int height = static_cast<int>(std::lround(windowHeight * scale));
-    placement = {(w - width) / 2, (h - height) / 2, width, height, scale};
+    const int width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
+    placement = {(w - width) / 2, (h - height) / 2, width, height};
+}
+
+// Window pixels per picture pixel as the picture is drawn: its size in the window over its own.
+// Rounding that size to whole pixels makes the two differ a little between the whole multiples.
+float scaleAcross() { return static_cast<float>(placement.width) / windowWidth; }
+float scaleDown() { return static_cast<float>(placement.height) / windowHeight; }
+
+// Along one axis, the picture pixel under the centre of a window pixel: the one nearest-pixel
+// drawing shows there, and the one that weighs most in a smooth scale.
+int picturePixel(int windowPixel, int pictureStart, float scale)
+{
+    constexpr float pixelCentre = 0.5f;
+    return static_cast<int>(std::floor((static_cast<float>(windowPixel - pictureStart) + pixelCentre) / scale));
 }
 
 bool pictureFillsWindow()
@@ -123,11 +137,11 @@ void showWholePicture()
 void showArea(const Area& area)
 {
     const int margin = scaledByWholeMultiple() ? 0 : 1;
-    const float s = placement.scale;
-    const int left = placement.x + static_cast<int>(std::floor(static_cast<float>(area.left - margin) * s));
-    const int top = placement.y + static_cast<int>(std::floor(static_cast<float>(area.top - margin) * s));
-    const int right = placement.x + static_cast<int>(std::ceil(static_cast<float>(area.right + margin) * s));
-    const int bottom = placement.y + static_cast<int>(std::ceil(static_cast<float>(area.bottom + margin) * s));
+    const float sx = scaleAcross(), sy = scaleDown();
+    const int left = placement.x + static_cast<int>(std::floor(static_cast<float>(area.left - margin) * sx));
+    const int top = placement.y + static_cast<int>(std::floor(static_cast<float>(area.top - margin) * sy));
+    const int right = placement.x + static_cast<int>(std::ceil(static_cast<float>(area.right + margin) * sx));
+    const int bottom = placement.y + static_cast<int>(std::ceil(static_cast<float>(area.bottom + margin) * sy));
     al_set_clipping_rectangle(left, top, right - left, bottom - top);
     drawPicture();
     al_reset_clipping_rectangle();
@@ -243,7 +257,9 @@ void flipDisplay()
     changedSinceFlip = {};
 }
 
-bool windowNeedsRepaint() { return repaintPending || wholeFrames; }
+// Without the picture shown in the window, the window lacks nothing: whatever the window system
+// asks for, only a change of the picture is drawn.
+bool windowNeedsRepaint() { return (repaintPending && copyToWindow) || wholeFrames; }
 
 // The due time runs on from rest to rest. Under the tests' virtual clock the lateness is always
 // zero, so every rest is exactly the one asked for.
@@ -272,13 +288,18 @@ void takeWindowEvents()
     }
 }
 
+// Flips that show nothing in the window leave it nothing to show again.
+void keepWindowShown()
+{
+    if (repaintPending && copyToWindow) flipDisplay();
+}
+
 void readMouse(ALLEGRO_MOUSE_STATE* state)
 {
     al_get_mouse_state(state);
     if (placement.x == 0 && placement.y == 0 && placement.width == windowWidth) return;
-    const float s = placement.scale;
-    state->x = static_cast<int>(std::floor(static_cast<float>(state->x - placement.x) / s));
-    state->y = static_cast<int>(std::floor(static_cast<float>(state->y - placement.y) / s));
+    state->x = picturePixel(state->x, placement.x, scaleAcross());
+    state->y = picturePixel(state->y, placement.y, scaleDown());
 }
 
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
@@ -287,7 +308,11 @@ void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
 }
 
-void showInWindow(bool on) { copyToWindow = on; }
+void showInWindow(bool on)
+{
+    copyToWindow = on;
+    repaintPending = true;  // what the window shows is not known
+}
 void drawWholeFrames(bool on) { wholeFrames = on; }
 void askForSingleBuffer(bool on) { singleBufferWanted = on; }
 PicturePlacement picturePlacement() { return placement; }

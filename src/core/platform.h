@@ -41,6 +41,11 @@ void flipDisplay();
 // whole picture. A waiting loop that draws only when its picture changes draws then too.
 bool windowNeedsRepaint();
 
+// For a loop that waits without drawing or flipping (the title's hold, the wait for a release):
+// flips when the window has lost its picture, so that it shows the picture again at once. What
+// the back buffer holds then is the last picture shown, or what the loop's next flip would show.
+void keepWindowShown();
+
 // ---- Time ----
 
 // The frame of every waiting loop: test Escape, poll, draw what changed, rest this long.
@@ -82,10 +87,9 @@ void drawWholeFrames(bool on);
 // window in which every flip shows the whole picture, as on a driver that refuses single buffering.
 void askForSingleBuffer(bool on);
 
-// Where the 800 x 600 picture lies in the window: its top-left corner and its scale.
+// Where the 800 x 600 picture lies in the window: its top-left corner and its size there.
 struct PicturePlacement {
     int x, y;
     int width, height;
-    float scale;
 };
 PicturePlacement picturePlacement();

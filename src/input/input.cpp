@@ -52,6 +52,7 @@ void waitForRelease()
 {
     while (mouse.buttons != 0) {
         takeWindowEvents();
+        keepWindowShown();
         if (escapeDown()) return;
         restFrame(pollRest);
         readMouse(&mouse);

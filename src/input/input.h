@@ -57,7 +57,8 @@ void pollInput();
 bool pointerOver(int id);
 
 // Reads the mouse every millisecond, drawing nothing, until no button is held, so that one press
-// acts once; Escape or the close box end the wait too.
+// acts once; Escape or the close box end the wait too. A window that lost its picture meanwhile
+// is shown it again.
 void waitForRelease();
 
 // A screen that shows its controls calls this first: a press made before, by now or at the next

@@ -98,13 +98,15 @@ void fadeIn()
     }
 }
 
-// Only the primary button alone counts, and it is seen one poll late.
+// Only the primary button alone counts, and it is seen one poll late. Nothing is drawn while it
+// waits; a window that lost its picture gets it back at once.
 void waitForClickOrTimeout()
 {
     int polls = 0;
     for (;;) {
         if (escapeDown()) return;
         pollInput();
+        keepWindowShown();
         ++polls;
         restFrame(waitPollRest);
         if (prevMouseButtons == 1) return;

@@ -16,7 +16,8 @@ const std::string fullSlotPool = "abcdefghijklmnopqrst";
 constexpr int firstDrawnPair = 1;  // pairs 1..9 are drawn slot by slot; pair 0 takes what is left
 constexpr int lastDrawnPair = pairCount - 1;
 
-int rowOf(int slot) { return slot / gridColumns + 1; }
+// Grid rows counted from 1 at the top, as the pattern's row combinations name them.
+int gridRowOf(int slot) { return slot / gridColumns + 1; }
 
 bool drawnThisRun(int candidate, int accepted)
 {
@@ -32,7 +33,7 @@ struct PatternRun {
     int firstRow[pairCount] = {};
     int secondRow[pairCount] = {};
     int pair = firstDrawnPair;
-    int needSecond = 0;
+    bool needSecond = false;  // the next accepted slot is the second of the current pair
 };
 
 bool combinationTaken(const PatternRun& run, int r, int t)
@@ -52,12 +53,12 @@ void pickSlot(PatternRun& run)
 {
     const int index = std::rand() % static_cast<int>(run.pool.size());
     const int slot = run.pool[static_cast<size_t>(index)] - 'a';
-    const int row = rowOf(slot);
-    if (run.needSecond == 0) {
+    const int row = gridRowOf(slot);
+    if (!run.needSecond) {
         slotPair[slot] = run.pair;
         run.pool.erase(static_cast<size_t>(index), 1);
         run.firstRow[run.pair] = row;
-        run.needSecond = 1;
+        run.needSecond = true;
         return;
     }
     if (combinationTaken(run, run.firstRow[run.pair], row)) return;
@@ -65,7 +66,7 @@ void pickSlot(PatternRun& run)
     run.pool.erase(static_cast<size_t>(index), 1);
     run.secondRow[run.pair] = row;
     ++run.pair;
-    run.needSecond = 0;
+    run.needSecond = false;
 }
 
 FoundPair searchTwoRows(int upperRow, int lowerRow)

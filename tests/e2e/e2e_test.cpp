@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "core/data_names.h"
@@ -41,11 +44,10 @@ constexpr int revealButton = 0;
 // Dimmed cards keep 156/255 of their brightness over the 82 x 120 of the face.
 constexpr int dimmedShare = 156;
 
-// How long the game may take for each stretch, with room for a loaded machine.
-constexpr double windowTimeout = 15.0;
-constexpr double titleTimeout = 15.0;
-constexpr double dealTimeout = 40.0;
-constexpr double screenTimeout = 15.0;
+// Every wait is for a picture (or the end of the process). This limit only turns a game that
+// never shows it into a failure with a message, long before ctest's timeout: no stretch of a
+// healthy run comes near it, however loaded the machine.
+constexpr double hangTimeout = 60.0;
 
 const e2e::Sheet& sheet()
 {
@@ -80,6 +82,36 @@ bool tableIdle(const Image& shot)
 {
     return menuButtonShown(shot, exitButton) && menuButtonShown(shot, newDealButton) &&
            e2e::faceAt(shot, sheet(), e2e::gridSlotX(19), e2e::gridSlotY(19)) >= 0;
+}
+
+// A card on its way from the deck: the deck piece shown whole anywhere but on the deck pile. A
+// few of its pixels rule most places out before the whole piece is compared.
+bool cardInFlight(const Image& shot)
+{
+    constexpr SheetPiece piece = atlas::deckPiece;
+    constexpr int deckX = 30, deckY = 450;  // the deck pile, where every flight starts
+    constexpr int nearPile = 3;
+    const int probes[][2] = {
+        {piece.w / 2, piece.h / 2}, {piece.w / 4, piece.h / 4}, {3 * piece.w / 4, 3 * piece.h / 4}};
+    auto probesShow = [&](int x, int y) {
+        for (const auto& probe : probes) {
+            const std::uint8_t* p = sheet().at(piece.x + probe[0], piece.y + probe[1]);
+            const e2e::Rgb shown = shot.at(x + probe[0], y + probe[1]);
+            if (p[3] == 255 && (std::abs(shown.r - p[0]) > e2e::pixelTolerance ||
+                                std::abs(shown.g - p[1]) > e2e::pixelTolerance ||
+                                std::abs(shown.b - p[2]) > e2e::pixelTolerance)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int y = 0; y + piece.h <= shot.height; ++y) {
+        for (int x = 0; x + piece.w <= shot.width; ++x) {
+            if (std::abs(x - deckX) < nearPile && std::abs(y - deckY) < nearPile) continue;
+            if (probesShow(x, y) && e2e::showsPiece(shot, sheet(), piece, x, y)) return true;
+        }
+    }
+    return false;
 }
 
 // Is the card bitmap of this face opaque at (x, y)? It is the card base with the face over
@@ -123,7 +155,7 @@ protected:
                const std::vector<std::string>& environment = {}, const std::string& executable = GAME_EXECUTABLE)
     {
         game = std::make_unique<GameProcess>(server, executable, workingDirectory, environment);
-        ASSERT_TRUE(game->findWindow(windowTimeout)) << "no game window\n" << game->output();
+        ASSERT_TRUE(game->findWindow(hangTimeout)) << "no game window\n" << game->output();
         std::printf("window 0x%lx at (%d, %d) on %s\n", game->window(), game->originX(), game->originY(),
                     server.name().c_str());
     }
@@ -133,9 +165,9 @@ protected:
         if (game && !game->exited()) std::printf("game output:\n%s\n", game->output().c_str());
     }
 
-    Image waitFor(bool (*condition)(const Image&), double timeout, const char* what)
+    Image waitFor(const std::function<bool(const Image&)>& condition, const char* what)
     {
-        Image shot = game->waitFor(condition, timeout);
+        Image shot = game->waitFor(condition, hangTimeout);
         EXPECT_FALSE(shot.empty()) << "never saw: " << what << "\n" << game->output();
         return shot;
     }
@@ -143,7 +175,7 @@ protected:
     // The title screen waits (nothing changes on the window) once it has faded in.
     Image titleShown()
     {
-        Image shot = game->waitForSteadyPicture(0.25, titleTimeout);
+        Image shot = game->waitForSteadyPicture(0.25, hangTimeout);
         EXPECT_FALSE(shot.empty()) << "the title never held still";
         return shot;
     }
@@ -154,13 +186,13 @@ protected:
     {
         titleShown();
         game->click(400, 300);
-        return waitFor(dealingWait, dealTimeout, "the dealing wait's continue button");
+        return waitFor(dealingWait, "the dealing wait's continue button");
     }
 
     Image throughDealToTable()
     {
         click(HOT_DEAL_OK);
-        return waitFor(tableIdle, dealTimeout, "the grid with the main menu");
+        return waitFor(tableIdle, "the grid with the main menu");
     }
 
     // Ticks the boxes of the given rows and presses the reveal button once it looks enabled
@@ -168,10 +200,9 @@ protected:
     Image reveal(const std::set<int>& rows)
     {
         for (int row : rows) click(HOT_ROW_1 + row);
-        waitFor([](const Image& shot) { return menuButtonShown(shot, revealButton); }, screenTimeout,
-                "the reveal button enabled");
+        waitFor([](const Image& shot) { return menuButtonShown(shot, revealButton); }, "the reveal button enabled");
         click(HOT_MENU_REVEAL);
-        return waitFor(revealWait, screenTimeout, "the reveal screen's continue button");
+        return waitFor(revealWait, "the reveal screen's continue button");
     }
 
     // Reveals a pair within one row, then (unless told to stop after one) a pair over two rows.
@@ -235,7 +266,7 @@ void EndToEnd::playWholeTrick(int pairsToReveal)
     for (int p : revealed) {
         const int a = slotOf(faces[2 * p]), b = slotOf(faces[2 * p + 1]);
         SCOPED_TRACE("pair " + std::to_string(p) + " in slots " + std::to_string(a) + " and " + std::to_string(b));
-        const Image before = running.waitFor(tableIdle, screenTimeout);
+        const Image before = running.waitFor(tableIdle, hangTimeout);
         ASSERT_FALSE(before.empty());
         const auto revealStart = e2e::Clock::now();
         const Image shown = reveal({a / 5, b / 5});
@@ -252,13 +283,13 @@ void EndToEnd::playWholeTrick(int pairsToReveal)
         }
         // Continue: the grid comes back bright and whole.
         running.click(middleX(HOT_REVEAL_OK), middleY(HOT_REVEAL_OK));
-        table = running.waitFor(tableIdle, screenTimeout);
+        table = running.waitFor(tableIdle, hangTimeout);
         ASSERT_FALSE(table.empty()) << "the table after the reveal";
         EXPECT_EQ(e2e::recogniseGrid(table, sheet()), grid);
     }
 
     running.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT));
-    EXPECT_EQ(running.waitForExit(10.0), 0) << running.output();
+    EXPECT_EQ(running.waitForExit(hangTimeout), 0) << running.output();
     std::printf("whole trick in %.1f s\n", e2e::secondsSince(start));
 }
 
@@ -294,46 +325,46 @@ TEST_F(EndToEnd, DeckSizeAndAnimationsChosenInTheSettingsTakeEffectAtTheNextDeal
     ASSERT_FALSE(throughTitleToDeal().empty());
     ASSERT_FALSE(throughDealToTable().empty());
 
-    // A deal timed from the new-deal click to the dealing wait's continue button.
-    auto timedDeal = [this](double* seconds) {
-        const auto start = e2e::Clock::now();
+    // A deal watched from the new-deal click to the dealing wait's continue button: whether any
+    // picture on the way showed a card flying from the deck.
+    auto watchedDeal = [this](bool* flightSeen) {
+        *flightSeen = false;
         click(HOT_MENU_NEW_DEAL);
-        Image dealt = waitFor(dealingWait, dealTimeout, "the dealing wait after a new deal");
-        *seconds = e2e::secondsSince(start);
-        return dealt;
+        return waitFor(
+            [flightSeen](const Image& shot) {
+                *flightSeen = *flightSeen || cardInFlight(shot);
+                return dealingWait(shot);
+            },
+            "the dealing wait after a new deal");
     };
     auto changeSettings = [this](const std::vector<int>& items) {
         click(HOT_MENU_SETTINGS);
-        ASSERT_FALSE(waitFor(settingsOpen, screenTimeout, "the settings panel").empty());
+        ASSERT_FALSE(waitFor(settingsOpen, "the settings panel").empty());
         for (int id : items) click(id);
         click(HOT_SETTINGS_OK);
-        ASSERT_FALSE(waitFor(tableIdle, screenTimeout, "the table after the settings").empty());
+        ASSERT_FALSE(waitFor(tableIdle, "the table after the settings").empty());
     };
 
     changeSettings({HOT_DECK_24});
     ASSERT_FALSE(HasFatalFailure());
-    double withAnimations = 0;
-    const Image dealt24 = timedDeal(&withAnimations);
+    bool flights = false;
+    const Image dealt24 = watchedDeal(&flights);
     ASSERT_FALSE(dealt24.empty());
     for (int face : dealtFaces(dealt24)) EXPECT_LT(face, 24) << "a 24-card deck has only the faces of columns 0-5";
+    EXPECT_TRUE(flights) << "with animations on, the cards fly from the deck";
     ASSERT_FALSE(throughDealToTable().empty());
 
+    // Without animations each card is laid at once: no picture shows one on its way.
     changeSettings({HOT_ANIMATIONS});
     ASSERT_FALSE(HasFatalFailure());
-    double withoutAnimations = 0;
-    const Image dealtQuick = timedDeal(&withoutAnimations);
+    const Image dealtQuick = watchedDeal(&flights);
     ASSERT_FALSE(dealtQuick.empty());
     for (int face : dealtFaces(dealtQuick)) EXPECT_LT(face, 24) << "the deck size stays chosen";
-
-    // The sweep (1 s) runs either way; the flights add about 2.1 s of rests to the ~2.6 s left,
-    // so without them the stretch takes a little over half as long.
-    std::printf("new deal to the continue button: %.2f s with animations, %.2f s without\n", withAnimations,
-                withoutAnimations);
-    EXPECT_LT(withoutAnimations, 0.75 * withAnimations);
+    EXPECT_FALSE(flights) << "with animations off, no card flies";
 
     ASSERT_FALSE(throughDealToTable().empty());
     click(HOT_MENU_EXIT);
-    EXPECT_EQ(game->waitForExit(10.0), 0) << game->output();
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
 }
 
 // ---- Every way out ----
@@ -344,8 +375,41 @@ struct WayOut {
     const char* name;
     std::function<Image(EndToEnd&)> reach;      // gets the game there; the picture it shows
     std::function<void(GameProcess&, const Image&)> leave;  // the player's way out, from that picture
-    double limitSeconds;                        // from the way out to the end of the process
 };
+
+// The left strip of the window, the deck pile and the felt beside it: no control, panel or
+// highlight lies there, so from the way out on nothing but the closing fade may change it.
+constexpr int stripWidth = 150;
+// What the fade's thirty roundings may leave between a pixel and the evenly darkened one.
+constexpr int darkeningTolerance = 10;
+constexpr long darkRowSum = 3 * stripWidth * 4;  // a row this dark says nothing of the darkening
+
+// Pixels of the strip that are not the picture before, evenly darkened. Each row is compared with
+// its own darkening, so that a picture caught between two steps of the fade still counts.
+int straysFromDarkening(const Image& before, const Image& shot)
+{
+    int strays = 0;
+    for (int y = 0; y < before.height; ++y) {
+        long was = 0, is = 0;
+        for (int x = 0; x < stripWidth; ++x) {
+            const e2e::Rgb a = before.at(x, y), b = shot.at(x, y);
+            was += a.r + a.g + a.b;
+            is += b.r + b.g + b.b;
+        }
+        if (was < darkRowSum) continue;
+        const double share = static_cast<double>(is) / static_cast<double>(was);
+        for (int x = 0; x < stripWidth; ++x) {
+            const e2e::Rgb a = before.at(x, y), b = shot.at(x, y);
+            for (auto [v, w] : {std::pair{a.r, b.r}, {a.g, b.g}, {a.b, b.b}}) {
+                if (std::abs(v * share - w) > darkeningTolerance) {
+                    ++strays;
+                    break;
+                }
+            }
+        }
+    }
+    return strays;
+}
 
 void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
 
@@ -363,7 +427,7 @@ public:
     {
         if (tableShown().empty()) return {};
         click(HOT_MENU_SETTINGS);
-        return waitFor(settingsOpen, screenTimeout, "the settings panel");
+        return waitFor(settingsOpen, "the settings panel");
     }
     Image revealShown()
     {
@@ -372,14 +436,13 @@ public:
     }
 };
 
-// Escape is held until the screen answers it: the loops see the key only at their polls, and a
-// screen that draws slowly polls seldom.
-constexpr double escapeHoldLimit = 10.0;
+// Escape is held until the screen answers it, so that the press spans a poll however slowly the
+// game runs.
 auto escapeUntil(bool (*answered)(const Image& before, const Image& now))
 {
     return [answered](GameProcess& game, const Image& before) {
         EXPECT_TRUE(game.holdKeyUntil("Escape", [&](const Image& now) { return answered(before, now); },
-                                      escapeHoldLimit))
+                                      hangTimeout))
             << "the screen never answered Escape";
     };
 }
@@ -388,19 +451,21 @@ bool dealingWaitOver(const Image&, const Image& now) { return !dealingWait(now);
 bool panelClosed(const Image&, const Image& now) { return !settingsOpen(now); }
 bool revealOver(const Image&, const Image& now) { return !revealWait(now); }
 
+// Each way out ends the screen it comes in and whatever would follow it: from then on the window
+// shows nothing but the picture it had, darkening (no gathering, no grid, no undimmed grid or
+// caption after a reveal), until the process ends.
 const WayOut waysOut[] = {
-    {"EscapeOnTheTitle", [](EndToEnd& t) { return static_cast<Leaving&>(t).titleAtRest(); }, escapeUntil(darker), 6.0},
-    // The deal sequence still gathers, returns and lays out the grid before the table ends it.
+    {"EscapeOnTheTitle", [](EndToEnd& t) { return static_cast<Leaving&>(t).titleAtRest(); }, escapeUntil(darker)},
     {"EscapeInTheDealingWait", [](EndToEnd& t) { return static_cast<Leaving&>(t).dealingWaitShown(); },
-     escapeUntil(dealingWaitOver), 30.0},
+     escapeUntil(dealingWaitOver)},
     {"EscapeOnTheSettingsPanel", [](EndToEnd& t) { return static_cast<Leaving&>(t).settingsShown(); },
-     escapeUntil(panelClosed), 5.0},
+     escapeUntil(panelClosed)},
     {"EscapeOnTheRevealScreen", [](EndToEnd& t) { return static_cast<Leaving&>(t).revealShown(); },
-     escapeUntil(revealOver), 5.0},
+     escapeUntil(revealOver)},
     {"ExitButton", [](EndToEnd& t) { return static_cast<Leaving&>(t).tableShown(); },
-     [](GameProcess& g, const Image&) { g.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT)); }, 5.0},
+     [](GameProcess& g, const Image&) { g.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT)); }},
     {"WindowCloseBox", [](EndToEnd& t) { return static_cast<Leaving&>(t).tableShown(); },
-     [](GameProcess& g, const Image&) { g.sendCloseRequest(); }, 5.0},
+     [](GameProcess& g, const Image&) { g.sendCloseRequest(); }},
 };
 
 }  // namespace
@@ -416,25 +481,29 @@ TEST_P(Leaving, EndsWithStatusZeroAfterTheClosingFade)
 
     const auto start = e2e::Clock::now();
     way.leave(*game, before);
-    // Watch the window until it goes: it must pass through partial darkness to nearly black.
+    // Watch the window until it goes: it must pass through partial darkness to nearly black,
+    // showing nothing on the way but the picture it had, darker.
     double darkest = 1.0;
     bool partlyDark = false;
-    int pictures = 0;
-    while (game->running() && e2e::secondsSince(start) < way.limitSeconds + 5.0) {
+    int pictures = 0, straying = 0, mostStrays = 0;
+    while (game->running() && e2e::secondsSince(start) < hangTimeout) {
         const Image shot = game->screenshot();
         if (shot.empty()) continue;
         const double share = shot.meanBrightness() / brightness;
         darkest = std::min(darkest, share);
         partlyDark = partlyDark || (share > 0.05 && share < 0.9);
+        const int strays = straysFromDarkening(before, shot);
+        straying += strays > 0 ? 1 : 0;
+        mostStrays = std::max(mostStrays, strays);
         ++pictures;
     }
-    const std::optional<int> status = game->waitForExit(way.limitSeconds + 5.0);
-    const double seconds = e2e::secondsSince(start);
+    const std::optional<int> status = game->waitForExit(hangTimeout);
     std::printf("%s: exit status %d after %.2f s; %d pictures, darkest %.4f of the brightness before\n", way.name,
-                status ? *status : -1, seconds, pictures, darkest);
+                status ? *status : -1, e2e::secondsSince(start), pictures, darkest);
 
     EXPECT_EQ(status, 0) << game->output();
-    EXPECT_LT(seconds, way.limitSeconds) << game->output();
+    EXPECT_EQ(straying, 0) << "pictures other than the one left, darkened; up to " << mostStrays
+                           << " pixels of the deck's strip off";
     EXPECT_TRUE(partlyDark) << "no picture caught the window darkening";
     EXPECT_LT(darkest, 0.05) << "the window never went dark before it closed";
     EXPECT_EQ(e2e::childProcesses(), std::vector<pid_t>{server.pid()}) << "only the X server is left";

@@ -30,9 +30,9 @@
 namespace e2e {
 namespace {
 
-// The window's position on the screen: a dealt or grid card never overlaps these.
-constexpr int windowWidth = 800;
-constexpr int windowHeight = 600;
+// The window's size at the start.
+constexpr int startWidth = 800;
+constexpr int startHeight = 600;
 // Where the pointer rests between actions: the window's top-right margin, off every control.
 constexpr int restX = 795;
 constexpr int restY = 5;
@@ -220,8 +220,9 @@ std::vector<int> recogniseGrid(const Image& shot, const Sheet& sheet)
 
 // ---- The X server ----
 
-XServer::XServer()
+XServer::XServer(int screenWidth, int screenHeight)
 {
+    const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
     int ready[2];
     if (pipe(ready) != 0) throw std::runtime_error("pipe");
     serverPid = fork();
@@ -233,7 +234,7 @@ XServer::XServer()
         dup2(devnull, 1);
         dup2(devnull, 2);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-br",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-br",
                "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -313,6 +314,18 @@ GameProcess::~GameProcess()
     if (!logPath.empty()) unlink(logPath.c_str());
 }
 
+GameProcess::Geometry GameProcess::geometryOf(const std::string& id) const
+{
+    std::istringstream geometry(server.xdotool("getwindowgeometry --shell " + id));
+    std::map<std::string, int> values;
+    std::string line;
+    while (std::getline(geometry, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    }
+    return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
+}
+
 bool GameProcess::findWindow(double timeoutSeconds)
 {
     const auto start = Clock::now();
@@ -320,23 +333,43 @@ bool GameProcess::findWindow(double timeoutSeconds)
         std::istringstream ids(server.xdotool("search --pid " + std::to_string(processPid)));
         std::string id;
         while (ids >> id) {
-            std::istringstream geometry(server.xdotool("getwindowgeometry --shell " + id));
-            std::map<std::string, int> values;
-            std::string line;
-            while (std::getline(geometry, line)) {
-                const size_t eq = line.find('=');
-                if (eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-            }
-            if (values["WIDTH"] == windowWidth && values["HEIGHT"] == windowHeight) {
+            const Geometry found = geometryOf(id);
+            if (found.width == startWidth && found.height == startHeight) {
                 windowId = static_cast<Window>(std::stoul(id));
-                windowX = values["X"];
-                windowY = values["Y"];
+                windowX = found.x;
+                windowY = found.y;
+                windowWidth = found.width;
+                windowHeight = found.height;
                 return true;
             }
         }
         pause(0.05);
     }
     return false;
+}
+
+bool GameProcess::resize(int width, int height)
+{
+    server.xdotool("windowsize --sync " + std::to_string(windowId) + " " + std::to_string(width) + " " +
+                   std::to_string(height));
+    return waitForSize(width, height, 0.0);
+}
+
+bool GameProcess::waitForSize(int width, int height, double timeoutSeconds)
+{
+    const auto start = Clock::now();
+    for (;;) {
+        const Geometry now = geometryOf(std::to_string(windowId));
+        if (now.width == width && now.height == height) {
+            windowX = now.x;
+            windowY = now.y;
+            windowWidth = now.width;
+            windowHeight = now.height;
+            return true;
+        }
+        if (secondsSince(start) >= timeoutSeconds || !running()) return false;
+        pause(0.02);
+    }
 }
 
 Image GameProcess::screenshot() const
@@ -346,19 +379,23 @@ Image GameProcess::screenshot() const
     Display* dpy = server.connection();
     XSync(dpy, False);
     lastXError = 0;
-    XImage* image = XGetImage(dpy, windowId, 0, 0, windowWidth, windowHeight, AllPlanes, ZPixmap);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, windowId, &attributes) || lastXError != 0) return shot;
+    const int w = attributes.width, h = attributes.height;
+    XImage* image = XGetImage(dpy, windowId, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                              ZPixmap);
     XSync(dpy, False);
     if (image == nullptr || lastXError != 0) {
         if (image != nullptr) XDestroyImage(image);
         return shot;
     }
-    shot.width = windowWidth;
-    shot.height = windowHeight;
-    shot.rgb.resize(static_cast<size_t>(3 * windowWidth * windowHeight));
+    shot.width = w;
+    shot.height = h;
+    shot.rgb.resize(static_cast<size_t>(3 * w * h));
     const bool plain = image->bits_per_pixel == 32 && image->red_mask == 0xff0000 && image->green_mask == 0xff00 &&
                        image->blue_mask == 0xff && image->byte_order == LSBFirst;
-    for (int y = 0; y < windowHeight; ++y) {
-        for (int x = 0; x < windowWidth; ++x) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             unsigned long pixel;
             if (plain) {
                 std::uint32_t value;
@@ -367,7 +404,7 @@ Image GameProcess::screenshot() const
             } else {
                 pixel = XGetPixel(image, x, y);
             }
-            std::uint8_t* out = &shot.rgb[3 * (static_cast<size_t>(y) * windowWidth + x)];
+            std::uint8_t* out = &shot.rgb[3 * (static_cast<size_t>(y) * w + x)];
             out[0] = static_cast<std::uint8_t>((pixel >> 16) & 0xff);
             out[1] = static_cast<std::uint8_t>((pixel >> 8) & 0xff);
             out[2] = static_cast<std::uint8_t>(pixel & 0xff);

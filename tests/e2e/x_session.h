@@ -82,10 +82,11 @@ int gridSlotY(int slot);
 std::vector<int> recogniseGrid(const Image& shot, const Sheet& sheet);  // face per slot, -1 if none
 
 // A virtual X server of its own, on a free display number, with a black root and no window
-// manager; stopped (and waited for) when the object goes.
+// manager; stopped (and waited for) when the object goes. The screen is 1024 x 768 unless a
+// larger one is asked for.
 class XServer {
 public:
-    XServer();
+    XServer(int screenWidth = 1024, int screenHeight = 768);
     ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
@@ -120,8 +121,17 @@ public:
     Window window() const { return windowId; }
     int originX() const { return windowX; }
     int originY() const { return windowY; }
+    int width() const { return windowWidth; }
+    int height() const { return windowHeight; }
 
-    // The window's picture; empty once the window has gone.
+    // Resizes the window as a person dragging its border would (xdotool windowsize); true once the
+    // window has that size.
+    bool resize(int width, int height);
+    // Waits until the window has the given size (a window manager resizes it, say for full
+    // screen), then notes where it lies on the screen.
+    bool waitForSize(int width, int height, double timeoutSeconds);
+
+    // The window's picture at its size; empty once the window has gone.
     Image screenshot() const;
     // Polls screenshots until the condition holds; returns the picture that met it, or an empty one.
     Image waitFor(const std::function<bool(const Image&)>& condition, double timeoutSeconds) const;
@@ -154,8 +164,15 @@ private:
     Clock::time_point started;
     bool reaped = false;
     int status = 0;
+    // The position and size of a window (xdotool getwindowgeometry), all zero once it has gone.
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Geometry geometryOf(const std::string& id) const;
+
     Window windowId = 0;
     int windowX = 0, windowY = 0;
+    int windowWidth = 0, windowHeight = 0;
     std::string logPath;
 };
 

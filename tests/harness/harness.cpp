@@ -6,12 +6,15 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <unistd.h>
 
 #include "app/app.h"
 #include "core/game_state.h"
 #include "core/platform.h"
+#include "gfx/atlas.h"
 #include "gfx/gfx.h"
+#include "input/input.h"
 
 extern "C" {
 void __real_al_flip_display(void);
@@ -40,6 +43,63 @@ std::function<void()> windowFlipHook;
 bool discardingFlips = false;
 int reserveCalls = 0;
 
+// The parts running, outermost first, each with the counts when it began and those of the parts
+// it has run inside it.
+struct Running {
+    Phase phase;
+    long pollsAtStart, flipsAtStart;
+    long nestedPolls = 0, nestedFlips = 0;
+};
+std::vector<Running> running;
+std::vector<long> begun(static_cast<size_t>(Phase::Shutdown) + 1);
+
+void enter(Phase phase)
+{
+    running.push_back({phase, current.polls, current.flips});
+    ++begun[static_cast<size_t>(phase)];
+    current.phase = phase;
+    current.phaseStart = current.polls;
+}
+
+void leave()
+{
+    const Running done = running.back();
+    running.pop_back();
+    if (!running.empty()) {
+        running.back().nestedPolls += current.polls - done.pollsAtStart;
+        running.back().nestedFlips += current.flips - done.flipsAtStart;
+    }
+    current.phase = running.empty() ? Phase::Outside : running.back().phase;
+    current.phaseStart = running.empty() ? 0 : running.back().pollsAtStart;
+}
+
+// Marks a phase as running while it lives; a Stop thrown through it ends it too.
+struct Within {
+    explicit Within(Phase phase) { enter(phase); }
+    ~Within() { leave(); }
+    Within(const Within&) = delete;
+    Within& operator=(const Within&) = delete;
+};
+
+// A user event source that stands for the window system.
+ALLEGRO_EVENT_SOURCE* windowSystem()
+{
+    static ALLEGRO_EVENT_SOURCE source;
+    static bool made = false;
+    if (!made) {
+        al_init_user_event_source(&source);
+        made = true;
+    }
+    al_register_event_source(windowEvents, &source);  // once per queue; again does nothing
+    return &source;
+}
+
+void emitWindowEvent(ALLEGRO_EVENT& event)
+{
+    if (windowEvents == nullptr) throw std::logic_error("no window to send an event to");
+    al_emit_user_event(windowSystem(), &event, nullptr);
+}
+
 Input readInput()
 {
     if (++readsSincePoll > maxReadsWithoutPoll) throw std::runtime_error("mouse read without end");
@@ -48,6 +108,33 @@ Input readInput()
 }
 
 }  // namespace
+
+// The table's controls as the main table draws them: menu button i at (650, 448 + 35 i), row
+// box i at (606, 90 + 124 i).
+constexpr float menuX = 650, menuTop = 448, menuPitch = 35;
+constexpr float rowBoxX = 606, rowBoxTop = 90, rowPitch = 124;
+constexpr float gridLeft = 160, gridTop = 60, gridColumnPitch = 90, gridRowPitch = 125;
+constexpr float captionX = 40, captionY = 20;
+
+Input over(int hotId)
+{
+    for (const HotRect& rect : hotRects) {
+        if (rect.id == hotId) return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, 0, false};
+    }
+    throw std::logic_error("no control has hot id " + std::to_string(hotId));
+}
+
+Input pressed(Input in)
+{
+    in.buttons = 1;
+    return in;
+}
+
+Input withEscape(Input in)
+{
+    in.escape = true;
+    return in;
+}
 
 std::string describe(const Pixel& p)
 {
@@ -71,6 +158,12 @@ int Picture::differences(const Picture& o, int x, int y, int w, int h) const
 }
 
 void script(Script s) { inputScript = std::move(s); }
+void resetScripting()
+{
+    hold({});
+    flipHook = nullptr;
+    pollHook = nullptr;
+}
 void hold(const Input& in)
 {
     inputScript = [in](const Moment&) { return in; };
@@ -92,6 +185,22 @@ void onFlip(std::function<void(const Moment&)> hook) { flipHook = std::move(hook
 void onPoll(std::function<void(const Moment&)> hook) { pollHook = std::move(hook); }
 
 const Moment& moment() { return current; }
+bool inside(Phase phase)
+{
+    for (const Running& r : running) {
+        if (r.phase == phase) return true;
+    }
+    return false;
+}
+long ownPolls()
+{
+    return running.empty() ? 0 : current.polls - running.back().pollsAtStart - running.back().nestedPolls;
+}
+long ownFlips()
+{
+    return running.empty() ? 0 : current.flips - running.back().flipsAtStart - running.back().nestedFlips;
+}
+long timesBegun(Phase phase) { return begun[static_cast<size_t>(phase)]; }
 const std::vector<Record>& log() { return events; }
 std::vector<Record> recordsOf(Event kind)
 {
@@ -101,7 +210,11 @@ std::vector<Record> recordsOf(Event kind)
     }
     return found;
 }
-void clearLog() { events.clear(); }
+void clearLog()
+{
+    events.clear();
+    forgetPieceDraws();
+}
 
 testing::AssertionResult endsWithClosingFade()
 {
@@ -123,6 +236,28 @@ void startGame()
     buildCardFaces();
     targetBackBuffer();
     clearLog();
+}
+
+void pressKeyOnWindow(int keycode)
+{
+    ALLEGRO_EVENT event = {};
+    event.type = ALLEGRO_EVENT_KEY_DOWN;
+    event.keyboard.keycode = keycode;
+    emitWindowEvent(event);
+}
+
+void clickCloseBox()
+{
+    ALLEGRO_EVENT event = {};
+    event.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
+    emitWindowEvent(event);
+}
+
+void askToRepaint()
+{
+    ALLEGRO_EVENT event = {};
+    event.type = ALLEGRO_EVENT_DISPLAY_EXPOSE;
+    emitWindowEvent(event);
 }
 
 void withoutSoundDevice() { soundDeviceMissing = true; }
@@ -162,6 +297,73 @@ Picture capture(ALLEGRO_BITMAP* bitmap)
     if (bitmap == nullptr) bitmap = backBuffer;
     return captureRegion(bitmap, 0, 0, al_get_bitmap_width(bitmap), al_get_bitmap_height(bitmap));
 }
+
+Picture pieceOf(const SheetPiece& piece) { return captureRegion(sheet, piece.x, piece.y, piece.w, piece.h); }
+Picture faceOf(int card) { return capture(cardFaces[card]); }
+
+Picture cut(const Picture& picture, int x, int y, int w, int h)
+{
+    Picture out;
+    out.width = w;
+    out.height = h;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) out.pixels.push_back(picture.at(i, j));
+    }
+    return out;
+}
+
+int misses(const Picture& shown, const Picture& picture, int x, int y, int stride)
+{
+    int count = 0;
+    for (int j = 0; j < picture.height; j += stride) {
+        for (int i = 0; i < picture.width; i += stride) {
+            const int sx = x + i, sy = y + j;
+            if (sx < 0 || sy < 0 || sx >= shown.width || sy >= shown.height) continue;
+            if (picture.at(i, j).a == 255 && shown.at(sx, sy) != picture.at(i, j)) ++count;
+        }
+    }
+    return count;
+}
+
+const int gridPattern[slotCount] = {
+    4, 0, 5, 0, 6,  //
+    1, 4, 7, 8, 1,  //
+    9, 2, 5, 2, 7,  //
+    3, 6, 8, 9, 3,
+};
+
+void layGrid()
+{
+    for (int k = 0; k < dealtCardCount; ++k) drawnCards[k] = (11 * k + 3) % cardCount;
+    int laid[pairCount] = {};
+    for (int s = 0; s < slotCount; ++s) {
+        const int p = gridPattern[s];
+        slotPair[s] = p;
+        slotCard[s] = drawnCards[2 * p + laid[p]++];
+        cardX[s] = static_cast<int>(gridLeft + gridColumnPitch * static_cast<float>(s % gridColumns));
+        cardY[s] = static_cast<int>(gridTop + gridRowPitch * static_cast<float>(s / gridColumns));
+    }
+    al_set_target_bitmap(canvas);
+    drawBitmap(background, 0, 0);
+    for (int s = 0; s < slotCount; ++s) {
+        drawBitmap(cardFaces[slotCard[s]], static_cast<float>(cardX[s]), static_cast<float>(cardY[s]));
+    }
+    targetBackBuffer();
+    drawBitmap(canvas, 0, 0);
+    drawPiece(atlas::banner(atlas::bannerGridY), captionX, captionY);
+    for (int i = 0; i < atlas::menuButtonCount; ++i) {
+        drawPiece(atlas::menuButton(i), menuX, menuTop + menuPitch * static_cast<float>(i));
+        drawPiece(atlas::rowBox, rowBoxX, rowBoxTop + rowPitch * static_cast<float>(i));
+    }
+}
+
+void GameTest::SetUp()
+{
+    beforeStart();
+    startGame();
+}
+
+void GameTest::TearDown() { resetScripting(); }
 
 }  // namespace harness
 
@@ -210,6 +412,7 @@ void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state)
     // The poll reads the mouse just before: the keyboard follows the same scripted input.
     readsSincePoll = 0;
     ++current.polls;
+    if (current.phase == Phase::Table) ++current.tableFrames;
     events.push_back({Event::Poll, current.now});
     *state = ALLEGRO_KEYBOARD_STATE{};
     state->display = display;
@@ -245,6 +448,85 @@ bool __wrap_al_reserve_samples(int)
 {
     ++reserveCalls;
     return true;
+}
+
+}  // extern "C"
+
+// The screens and operations the harness follows, each run through as it is.
+extern "C" {
+
+void __real__Z15showTitleScreenv();
+void __real__Z18runMainTableScreenv();
+void __real__Z9dealPairsv();
+void __real__Z21waitForContinueButtonRK10SheetPiecei(const SheetPiece& button, int hotId);
+void __real__Z16gatherDealtCardsv();
+void __real__Z10returnDeckv();
+void __real__Z10layOutGridv();
+void __real__Z9sweepGridv();
+void __real__Z10revealPairv();
+void __real__Z17runSettingsScreenv();
+void __real__Z18fadeOutAndShutDownv();
+void __real__Z10showBanneri(int sheetY);
+
+void __wrap__Z15showTitleScreenv()
+{
+    const Within within(Phase::Title);
+    __real__Z15showTitleScreenv();
+}
+void __wrap__Z18runMainTableScreenv()
+{
+    const Within within(Phase::Table);
+    __real__Z18runMainTableScreenv();
+}
+void __wrap__Z9dealPairsv()
+{
+    const Within within(Phase::Deal);
+    __real__Z9dealPairsv();
+}
+void __wrap__Z21waitForContinueButtonRK10SheetPiecei(const SheetPiece& button, int hotId)
+{
+    const Within within(Phase::ContinueWait);
+    __real__Z21waitForContinueButtonRK10SheetPiecei(button, hotId);
+}
+void __wrap__Z16gatherDealtCardsv()
+{
+    const Within within(Phase::Gather);
+    __real__Z16gatherDealtCardsv();
+}
+void __wrap__Z10returnDeckv()
+{
+    const Within within(Phase::Return);
+    __real__Z10returnDeckv();
+}
+void __wrap__Z10layOutGridv()
+{
+    const Within within(Phase::Grid);
+    __real__Z10layOutGridv();
+}
+void __wrap__Z9sweepGridv()
+{
+    const Within within(Phase::Sweep);
+    __real__Z9sweepGridv();
+}
+void __wrap__Z10revealPairv()
+{
+    const Within within(Phase::Reveal);
+    __real__Z10revealPairv();
+}
+void __wrap__Z17runSettingsScreenv()
+{
+    const Within within(Phase::Settings);
+    __real__Z17runSettingsScreenv();
+}
+void __wrap__Z10showBanneri(int sheetY)
+{
+    const Within within(Phase::Banner);
+    __real__Z10showBanneri(sheetY);
+}
+void __wrap__Z18fadeOutAndShutDownv()
+{
+    const Within within(Phase::Shutdown);
+    __real__Z18fadeOutAndShutDownv();
 }
 
 }  // extern "C"

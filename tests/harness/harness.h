@@ -8,9 +8,14 @@
 #include <allegro5/allegro_audio.h>
 #include <gtest/gtest.h>
 
+#include "core/counts.h"
+#include "gfx/atlas.h"
+
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "gfx/atlas.h"
 
 namespace harness {
 
@@ -22,12 +27,29 @@ struct Input {
     bool escape = false;
 };
 
+// ---- Controls ----
+// The middle of a control's hit rectangle (hotRects, input/input.h), buttons up.
+Input over(int hotId);
+// Over the caption, far from every control.
+constexpr Input awayFromControls{100, 30, 0, false};
+// The same place with the primary button down, or with Escape down.
+Input pressed(Input in);
+Input withEscape(Input in);
+
+// The screens and operations the harness follows: each is wrapped at link time (see
+// tests/CMakeLists.txt), so that a poll is known to be the main table's own or an operation's.
+enum class Phase { Outside, Title, Table, Deal, ContinueWait, Gather, Return, Grid, Sweep, Reveal, Settings, Banner, Shutdown };
+
 // How far the game has got: counts so far and the virtual time.
 struct Moment {
     long mouseReads = 0;  // every al_get_mouse_state, polls and release waits alike
     long polls = 0;       // every al_get_keyboard_state, i.e. every pollInput
     long flips = 0;
     double now = 0.0;
+    Phase phase = Phase::Outside;  // the innermost screen or operation running
+    long phaseStart = 0;           // polls before it began
+    long tableFrames = 0;          // polls the main table made itself: one per frame it began
+    long phasePolls() const { return polls - phaseStart; }
 };
 
 enum class Event { Rest, Flip, Poll, Sample };
@@ -61,6 +83,8 @@ struct Picture {
 };
 
 // ---- Scripting ----
+// A screen on its own is scripted by its polls (byPoll); the whole game through its main loop by
+// a Player (harness/player.h).
 using Script = std::function<Input(const Moment&)>;
 void script(Script s);       // decides the input at every read from now on
 void hold(const Input& in);  // the same input at every read
@@ -74,8 +98,11 @@ Script byPoll(std::vector<Step> steps);
 
 // Runs after every flip is logged; may capture, change the script or throw Stop.
 void onFlip(std::function<void(const Moment&)> hook);
-// Runs at every poll, after the input for it is decided.
+// Runs at every poll, after the input for it is decided and before the poll goes on: nothing of
+// the frame that polls is drawn yet.
 void onPoll(std::function<void(const Moment&)> hook);
+// Forgets the script (every read then gives no input) and both hooks.
+void resetScripting();
 
 // Thrown from a hook to end the blocking operation under test at that point.
 struct Stop {};
@@ -92,15 +119,28 @@ bool runUntilStopped(F&& f)
 
 // ---- What happened ----
 const Moment& moment();
+// Whether the phase is running, innermost or around the innermost one.
+bool inside(Phase phase);
+// The polls and flips of the innermost phase's own loops, not of the phases it ran inside it.
+long ownPolls();
+long ownFlips();
+// How often the phase has begun since the start.
+long timesBegun(Phase phase);
 const std::vector<Record>& log();
 std::vector<Record> recordsOf(Event kind);
-void clearLog();  // forgets the log; counters and clock keep running
+void clearLog();  // forgets the log and the pieces drawn; counters and clock keep running
 // The log ends with the closing fade: 30 steps, each resting 0.03 s before it flips.
 testing::AssertionResult endsWithClosingFade();
 
 // ---- Set-up ----
 // initGame and buildCardFaces over the generated data, then the back buffer as the target.
 void startGame();
+// Puts a key press, or a click on the close box, on the window's event queue, as the window
+// system does; the game takes it at its next flip, poll or release-wait read.
+void pressKeyOnWindow(int keycode);
+void clickCloseBox();
+// Puts a repaint request on the window's event queue, as when the window is uncovered.
+void askToRepaint();
 // Makes the next al_install_audio fail, as on a machine without a sound device.
 void withoutSoundDevice();
 // How often al_reserve_samples was called.
@@ -119,27 +159,47 @@ void discardAtWindowFlips(bool on);
 // The picture in a bitmap, the back buffer unless told otherwise.
 Picture capture(ALLEGRO_BITMAP* bitmap = nullptr);
 Picture captureRegion(ALLEGRO_BITMAP* bitmap, int x, int y, int w, int h);
+// A sheet piece, and a card picture, as the game draws them.
+Picture pieceOf(const SheetPiece& piece);
+Picture faceOf(int card);
+// A rectangle of a picture.
+Picture cut(const Picture& picture, int x, int y, int w, int h);
+// How many opaque pixels of `picture`, placed at (x, y) of `shown`, do not show there, tested on
+// every stride-th pixel of each axis; pixels outside `shown` do not count. 0: it shows whole.
+int misses(const Picture& shown, const Picture& picture, int x, int y, int stride = 1);
+
+// ---- Scenes ----
+// A pair pattern: pair p's two slots lie on its own combination of rows.
+//   pairs 0-3: rows {1,1} {2,2} {3,3} {4,4}; 4: {1,2}; 5: {1,3}; 6: {1,4}; 7: {2,3}; 8: {2,4}; 9: {3,4}
+extern const int gridPattern[slotCount];
+// The grid as layOutGrid leaves it and the main table shows it: dealt card k is card
+// (11 k + 3) mod 52, pair p lies in the two slots numbered p in gridPattern (the lower slot
+// holding the card dealt first); canvas holds the empty table and the grid; the back buffer
+// holds canvas, the grid caption, the menu and the row boxes, and is the drawing target.
+void layGrid();
+
+// ---- Fixture ----
+// A test of the game in a process of its own: starts the game (after beforeStart, for what must
+// come first) and at its end forgets the script and the hooks, which may hold the test's locals.
+class GameTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void beforeStart() {}
+};
 
 }  // namespace harness
 
 namespace harness {
 
-// ---- The game's operations in progress ----
-// The blocking operations of the game (the screens, the table animations, the banner, the continue
-// wait, the closing fade) are wrapped like the library calls, so a test knows which one runs: the
-// innermost last, each with the counts of the moment it began.
-struct Operation {
-    std::string name;  // as in the code: "dealPairs", "showBanner", ...
-    Moment began;
-    long nestedFlips = 0;  // flips and polls of the operations it called, so far
-    long nestedPolls = 0;
-    long ownFlips() const;  // flips and polls of its own loops since it began
-    long ownPolls() const;
+// ---- Sheet pieces drawn ----
+// Every piece of the sheet the game draws outside the graphics module (the controls, the cards in
+// flight, the ticks), with where it went: the window rectangle it covers.
+struct PieceDraw {
+    SheetPiece piece;
+    float x, y, w, h;
 };
-const std::vector<Operation>& operations();
-// The innermost operation running, or an empty name when none is.
-Operation currentOperation();
-// Every operation begun so far, in the order begun.
-const std::vector<std::string>& operationsBegun();
+const std::vector<PieceDraw>& pieceDraws();
+void forgetPieceDraws();
 
 }  // namespace harness

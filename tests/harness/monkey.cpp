@@ -2,7 +2,10 @@
 // of whatever the game runs.
 #include "harness/monkey.h"
 
+#include <allegro5/allegro.h>
+
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,9 +30,9 @@ constexpr long maxDragPlaces = 3;  // places a held press is dragged over
 constexpr double exitAllowedShare = 1.0 / 8;
 constexpr double earlyWayOutShare = 0.5;
 // Half the early ways out come inside one of these, innermost, at its n-th run and a step in.
-const char* const wayOutOperations[] = {"showTitleScreen", "dealPairs", "showBanner", "waitForContinueButton",
-                                        "gatherDealtCards", "returnDeck", "layOutGrid", "revealPair",
-                                        "runSettingsScreen", "sweepGrid", "runMainTableScreen"};
+const Phase wayOutPhases[] = {Phase::Title,  Phase::Deal,   Phase::Banner, Phase::ContinueWait,
+                              Phase::Gather, Phase::Return, Phase::Grid,   Phase::Reveal,
+                              Phase::Settings, Phase::Sweep, Phase::Table};
 constexpr long maxWayOutOccurrence = 3;
 constexpr long shortWayIn = 10;
 constexpr long longWayIn = 700;
@@ -39,15 +42,10 @@ constexpr int keepOffTries = 10;
 const int strayKeys[] = {ALLEGRO_KEY_A, ALLEGRO_KEY_Q, ALLEGRO_KEY_Z, ALLEGRO_KEY_SPACE, ALLEGRO_KEY_ENTER,
                          ALLEGRO_KEY_TAB, ALLEGRO_KEY_LEFT, ALLEGRO_KEY_F1, ALLEGRO_KEY_BACKSPACE};
 
-const HotRect& rectOf(int id)
-{
-    for (const HotRect& rect : hotRects) {
-        if (rect.id == id) return rect;
-    }
-    return hotRects[0];
-}
+// Events reach the window only while it is open: after shutdown there is no queue to take them.
+bool windowOpen() { return windowEvents != nullptr; }
 
-bool inside(const HotRect& rect, int x, int y)
+bool contains(const HotRect& rect, int x, int y)
 {
     return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom;
 }
@@ -56,14 +54,14 @@ bool inside(const HotRect& rect, int x, int y)
 // and reveals more often than it deals anew; during animations and the title, any of them.
 std::vector<int> controlsShown()
 {
-    const std::string running = currentOperation().name;
-    if (running == "runMainTableScreen") {
+    const Phase running = moment().phase;
+    if (running == Phase::Table) {
         return {HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_REVEAL, HOT_MENU_NEW_DEAL,
                 HOT_MENU_SETTINGS, HOT_MENU_EXIT, HOT_ROW_1, HOT_ROW_1, HOT_ROW_2, HOT_ROW_2,
                 HOT_ROW_3, HOT_ROW_3, HOT_ROW_4, HOT_ROW_4};
     }
-    if (running == "waitForContinueButton") return {HOT_DEAL_OK};
-    if (running == "runSettingsScreen") {
+    if (running == Phase::ContinueWait) return {inside(Phase::Deal) ? HOT_DEAL_OK : HOT_REVEAL_OK};
+    if (running == Phase::Settings) {
         return {HOT_SETTINGS_OK, HOT_DECK_24, HOT_DECK_32, HOT_DECK_52, HOT_ANIMATIONS, HOT_SOUNDS};
     }
     std::vector<int> ids;
@@ -72,6 +70,43 @@ std::vector<int> controlsShown()
 }
 
 }  // namespace
+
+const HotRect& rectOf(int hotId)
+{
+    for (const HotRect& rect : hotRects) {
+        if (rect.id == hotId) return rect;
+    }
+    throw std::logic_error("no control has hot id " + std::to_string(hotId));
+}
+
+bool onControl(int hotId, const Input& in) { return contains(rectOf(hotId), in.x, in.y); }
+
+std::string nameOf(Phase phase)
+{
+    switch (phase) {
+    case Phase::Outside: return "no screen";
+    case Phase::Title: return "the title";
+    case Phase::Table: return "the main table";
+    case Phase::Deal: return "the deal";
+    case Phase::ContinueWait: return "a continue wait";
+    case Phase::Gather: return "the gathering";
+    case Phase::Return: return "the return to the deck";
+    case Phase::Grid: return "the laying of the grid";
+    case Phase::Sweep: return "the sweep";
+    case Phase::Reveal: return "the reveal";
+    case Phase::Settings: return "the settings";
+    case Phase::Banner: return "a banner";
+    case Phase::Shutdown: return "the closing fade";
+    }
+    return "?";
+}
+
+std::string whereNow()
+{
+    const Phase running = moment().phase;
+    if (running != Phase::ContinueWait) return nameOf(running);
+    return inside(Phase::Deal) ? "the deal's continue wait" : "the reveal's continue wait";
+}
 
 std::string nameOf(WayOut way)
 {
@@ -91,28 +126,12 @@ Monkey::Monkey(unsigned seed, long limit) : random(seed), eventLimit(limit)
         if (chance(0.5)) {
             wayOutAtEvent = uniform(0, eventLimit - 1);
         } else {
-            wayOutOperation = wayOutOperations[uniform(0, static_cast<long>(std::size(wayOutOperations)) - 1)];
+            wayOutPhase = wayOutPhases[uniform(0, static_cast<long>(std::size(wayOutPhases)) - 1)];
             wayOutOccurrence = uniform(1, maxWayOutOccurrence);
             wayOutStepInside = chance(0.5) ? uniform(0, shortWayIn) : uniform(0, longWayIn);
         }
     }
     current = Input{windowWidth / 2, windowHeight / 2, 0, false};
-}
-
-Monkey::~Monkey() { detach(); }
-
-void Monkey::attach()
-{
-    al_init_user_event_source(&source);
-    al_register_event_source(windowEvents, &source);
-    attached = true;
-}
-
-void Monkey::detach()
-{
-    if (!attached) return;
-    al_destroy_user_event_source(&source);
-    attached = false;
 }
 
 Input Monkey::atRead()
@@ -145,21 +164,17 @@ void Monkey::step()
 }
 
 // The early way out comes at its input event, or at its step inside the n-th run of its
-// operation (or of a later one, if that run is shorter).
+// phase (or of a later one, if that run is shorter). Steps count while the phase is innermost.
 bool Monkey::wayOutDue()
 {
     if (wayOutAtEvent >= 0) return sent.total() >= wayOutAtEvent;
-    if (wayOutOperation == nullptr) return false;
-    const Operation running = currentOperation();
-    if (running.name != wayOutOperation) return false;
-    const Moment& began = running.began;
-    if (occurrences == 0 || began.mouseReads != operationBegan.mouseReads || began.flips != operationBegan.flips ||
-        began.polls != operationBegan.polls) {
-        operationBegan = began;
-        ++occurrences;
+    if (wayOutPhase == Phase::Outside || moment().phase != wayOutPhase) return false;
+    const long run = timesBegun(wayOutPhase);
+    if (run != runWatched) {
+        runWatched = run;
         stepsInside = 0;
     }
-    return occurrences >= wayOutOccurrence && stepsInside++ >= wayOutStepInside;
+    return run >= wayOutOccurrence && stepsInside++ >= wayOutStepInside;
 }
 
 // Escape held lasts the next few reads, polls or not; the one that ends the run is held until the
@@ -174,22 +189,19 @@ void Monkey::sendWayOut()
         if (endingRun) escapeHeldToEnd = true;
         return;
     }
-    emit(way == WayOut::CloseBox ? ALLEGRO_EVENT_DISPLAY_CLOSE : ALLEGRO_EVENT_KEY_DOWN, ALLEGRO_KEY_ESCAPE);
+    if (windowOpen()) {
+        if (way == WayOut::CloseBox) {
+            clickCloseBox();
+        } else {
+            pressKeyOnWindow(ALLEGRO_KEY_ESCAPE);
+        }
+    }
     if (!eventWayOut) {
         eventWayOut = true;
         eventWayOutMoment = moment();
         eventWayOutWay = way;
-        eventWayOutOperation = currentOperation().name;
+        eventWayOutWhere = whereNow();
     }
-}
-
-void Monkey::emit(ALLEGRO_EVENT_TYPE type, int keycode)
-{
-    if (!attached) return;
-    ALLEGRO_EVENT event = {};
-    event.type = type;
-    event.keyboard.keycode = keycode;
-    al_emit_user_event(&source, &event, nullptr);
 }
 
 void Monkey::planGesture()
@@ -217,9 +229,10 @@ void Monkey::planGesture()
     } else {
         ++sent.strayKeys;
         if (chance(0.25)) {
-            emit(ALLEGRO_EVENT_DISPLAY_EXPOSE, 0);
+            if (windowOpen()) askToRepaint();
         } else {
-            emit(ALLEGRO_EVENT_KEY_DOWN, strayKeys[uniform(0, static_cast<long>(std::size(strayKeys)) - 1)]);
+            const int key = strayKeys[uniform(0, static_cast<long>(std::size(strayKeys)) - 1)];
+            if (windowOpen()) pressKeyOnWindow(key);
         }
         plan[planLength++] = {Move::Stay, false, uniform(1, 10)};
     }
@@ -273,14 +286,14 @@ void Monkey::pickTarget(int* x, int* y)
 void Monkey::keepOffExit(int* x, int* y, int* buttons)
 {
     const HotRect& exit = rectOf(HOT_MENU_EXIT);
-    if (exitButtonAllowed || *buttons != 1 || !inside(exit, *x, *y)) return;
+    if (exitButtonAllowed || *buttons != 1 || !contains(exit, *x, *y)) return;
     if (current.buttons == 0) {
         gestureMask = chance(0.5) ? 2 : 3;
         *buttons = gestureMask;
         return;
     }
-    for (int i = 0; i < keepOffTries && inside(exit, *x, *y); ++i) pickTarget(x, y);
-    if (inside(exit, *x, *y)) *x = exit.left - 1;
+    for (int i = 0; i < keepOffTries && contains(exit, *x, *y); ++i) pickTarget(x, y);
+    if (contains(exit, *x, *y)) *x = exit.left - 1;
 }
 
 long Monkey::pressLength()

@@ -5,17 +5,23 @@
 // choice comes from its own generator, so a seed replays the same run.
 #pragma once
 
-#include <allegro5/allegro.h>
-
 #include <random>
 #include <string>
 
 #include "harness/harness.h"
+#include "input/input.h"
 
 namespace harness {
 
 enum class WayOut { EscapeHeld, EscapeKey, CloseBox };
 std::string nameOf(WayOut way);
+std::string nameOf(Phase phase);
+// The innermost phase running now, a continue wait told apart by the deal or reveal around it.
+std::string whereNow();
+
+// A control's hit rectangle (hotRects), and whether the pointer of a read lies in it.
+const HotRect& rectOf(int hotId);
+bool onControl(int hotId, const Input& in);
 
 // What the player has sent so far. A move, a press and a release each count once.
 struct MonkeyCounts {
@@ -32,16 +38,9 @@ public:
     // After eventLimit input events the run is ended with a way out; half the seeds leave
     // earlier, at an event drawn at random or at a step drawn at random inside one of the game's
     // screens and animations. One seed in eight may end by a click on the exit
-    // button; the others press it only with the secondary button or both.
+    // button; the others press it only with the secondary button or both. Its key presses, close
+    // box and repaint requests go to the window's queue while the window is open.
     Monkey(unsigned seed, long eventLimit);
-    ~Monkey();
-    Monkey(const Monkey&) = delete;
-    Monkey& operator=(const Monkey&) = delete;
-
-    // Once the game has started: the player's key presses and close box reach the window's queue.
-    void attach();
-    // When the game has shut down.
-    void detach();
 
     // The input for the next mouse read; may also send an event.
     Input atRead();
@@ -57,7 +56,7 @@ public:
     bool eventWayOutSent() const { return eventWayOut; }
     const Moment& eventWayOutAt() const { return eventWayOutMoment; }
     WayOut eventWayOutKind() const { return eventWayOutWay; }
-    const std::string& eventWayOutDuring() const { return eventWayOutOperation; }
+    const std::string& eventWayOutDuring() const { return eventWayOutWhere; }
     // The run's own limit was reached and the way out that ends it is under way.
     bool ending() const { return endingRun; }
 
@@ -75,7 +74,6 @@ private:
     void planGesture();
     bool wayOutDue();
     void sendWayOut();
-    void emit(ALLEGRO_EVENT_TYPE type, int keycode);
     void apply(const Segment& s);
     void pickTarget(int* x, int* y);
     void keepOffExit(int* x, int* y, int* buttons);
@@ -87,12 +85,11 @@ private:
     std::mt19937 random;
     long eventLimit;
     long wayOutAtEvent = -1;              // -1: none at an input event
-    const char* wayOutOperation = nullptr;  // or inside this operation:
+    Phase wayOutPhase = Phase::Outside;   // or, if not Outside, inside this phase:
     long wayOutOccurrence = 0;            // its n-th run,
     long wayOutStepInside = 0;            // this many steps in
-    long occurrences = 0;
+    long runWatched = 0;                  // the run of that phase being counted, and its steps
     long stepsInside = 0;
-    Moment operationBegan;
     bool withAnimations;
     bool exitButtonAllowed;
 
@@ -108,12 +105,10 @@ private:
     bool endingRun = false;
 
     MonkeyCounts sent;
-    bool attached = false;
-    ALLEGRO_EVENT_SOURCE source{};
     bool eventWayOut = false;
     Moment eventWayOutMoment;
     WayOut eventWayOutWay = WayOut::EscapeKey;
-    std::string eventWayOutOperation;
+    std::string eventWayOutWhere;
 };
 
 }  // namespace harness

@@ -1,0 +1,97 @@
+// The benchmark driver's parts: a session of one revision played and measured from outside
+// (session.cpp), the timing wrap's record turned into figures (record.cpp), and the two revisions
+// compared in a table and a JSON file (report.cpp).
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace bench {
+
+// Every figure of one session by its key: "stretch.deal.on.ratio", "wait.table.cores",
+// "startup.firstFrame", "memory.anonPeakMb", ...
+using Figures = std::map<std::string, double>;
+
+struct Revision {
+    std::string label;          // the name the table gives it: the revision or "current tree"
+    std::string executable;     // the timed game
+    std::string dataDirectory;  // its data, the working directory of the game
+};
+
+struct SessionResult {
+    Figures figures;
+    std::map<std::string, std::string> profiles;  // perf's report, by the waiting loop sampled
+    std::string memoryMap;                        // the largest holders of anonymous memory at the end
+    std::string loadAtStart, loadAtEnd;           // /proc/loadavg around the session
+};
+
+// ---- What the game does, as the timing wrap names it ----
+
+// The waiting loops: the loop's name in the record, and the screen it shows.
+struct WaitingLoop {
+    const char* loop;
+    const char* screen;
+};
+constexpr WaitingLoop waitingLoops[] = {
+    {"title", "title wait"},   {"dealing", "dealing wait"}, {"table", "table"},
+    {"settings", "settings"}, {"reveal", "reveal"},
+};
+
+// The timed stretches: the name in the record, and what it shows.
+struct StretchName {
+    const char* stretch;
+    const char* shown;
+    bool animation;  // an animation (held to its rests), or a wait timed for the record only
+};
+constexpr StretchName stretchNames[] = {
+    {"titleFadeIn", "title fade in", true}, {"titleWait", "title wait", false},
+    {"titleFadeOut", "title fade out", true}, {"deal", "deal", true},
+    {"banner", "banner", true},               {"gather", "gather", true},
+    {"return", "return", true},               {"grid", "grid", true},
+    {"sweep", "sweep", true},                 {"closingFade", "closing fade", true},
+};
+constexpr const char* animationSettings[] = {"on", "off"};
+
+// ---- session.cpp ----
+
+constexpr int sessionDeals = 50;
+
+struct SessionPlan {
+    int deals = sessionDeals;  // fewer only for a quick look: memory is compared after 50
+    bool profile = false;      // perf samples the table's wait
+};
+
+// Plays the benchmark's session on a fresh X server: the title runs out by itself, CPU is read
+// over each waiting screen, two deals with animations, then animations off on the settings panel
+// and on to the planned number of deals, and out through the exit button.
+SessionResult playSession(const Revision& revision, const SessionPlan& plan);
+
+// /proc/loadavg as it reads: the load over 1, 5 and 15 minutes, running/all tasks, the last pid.
+std::string readLoadAverage();
+
+// ---- record.cpp ----
+
+// When the driver read the CPU of each waiting loop: begin and end, nanoseconds on the monotonic clock.
+using CpuWindows = std::map<std::string, std::pair<long long, long long>>;
+
+// Adds the figures of the timing wrap's record: the stretches, the stay in each waiting loop that
+// holds its CPU window, and the start-up intervals from the fork (monotonic nanoseconds).
+void addRecordedFigures(const std::string& recordPath, long long forkNanoseconds, const CpuWindows& cpuWindows,
+                        Figures& figures);
+
+// ---- report.cpp ----
+
+struct Comparison {
+    Revision before, after;
+    std::vector<SessionResult> beforeRuns, afterRuns;
+    std::string loadAtStart, loadAtEnd;
+};
+
+// The table of goals, before and after side by side (medians over the runs), then the split of
+// every figure; the same as JSON to the given path.
+void printReport(const Comparison& comparison);
+void writeJson(const Comparison& comparison, const std::string& path);
+
+}  // namespace bench

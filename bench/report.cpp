@@ -1,0 +1,326 @@
+// The comparison of the two revisions: medians over the runs of every figure, the table of the
+// team's goals (before, after, their ratio, the goal, whether it is met and by how much it is
+// missed), the split behind each figure, and the same as JSON.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+
+namespace bench {
+namespace {
+
+// The team's goals, each for the current tree.
+constexpr double waitingCoresGoal = 0.03;     // game + X server while a screen waits
+constexpr double animationRatioGoal = 1.03;   // real time over the rests asked
+constexpr double startupSecondsGoal = 0.25;   // fork to the title's first flip
+constexpr double ownMemoryMegabytesGoal = 30; // the game's anonymous resident memory
+
+// ---- Medians ----
+
+std::optional<double> medianOf(const std::vector<SessionResult>& runs, const std::string& key)
+{
+    std::vector<double> values;
+    for (const SessionResult& run : runs) {
+        const auto found = run.figures.find(key);
+        if (found != run.figures.end()) values.push_back(found->second);
+    }
+    if (values.empty()) return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The lowest and the highest of the runs, to show how far the load moved a figure.
+std::string rangeOf(const std::vector<SessionResult>& runs, const std::string& key)
+{
+    std::vector<double> values;
+    for (const SessionResult& run : runs) {
+        const auto found = run.figures.find(key);
+        if (found != run.figures.end()) values.push_back(found->second);
+    }
+    if (values.empty()) return "-";
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f-%.3f", *low, *high);
+    return text;
+}
+
+std::set<std::string> allKeys(const Comparison& c)
+{
+    std::set<std::string> keys;
+    for (const auto* runs : {&c.beforeRuns, &c.afterRuns}) {
+        for (const SessionResult& run : *runs) {
+            for (const auto& [key, value] : run.figures) keys.insert(key);
+        }
+    }
+    return keys;
+}
+
+// ---- The rows of the goal table ----
+
+struct GoalRow {
+    std::string label;
+    std::string key;
+    std::optional<double> goal;  // none: reported only
+    const char* unit;
+};
+
+std::vector<GoalRow> goalRows(const Comparison& c)
+{
+    std::vector<GoalRow> rows;
+    for (const WaitingLoop& w : waitingLoops) {
+        rows.push_back({std::string("waiting: ") + w.screen + ", game + Xvfb", std::string("wait.") + w.loop + ".cores",
+                        waitingCoresGoal, "cores"});
+    }
+    for (const StretchName& s : stretchNames) {
+        if (!s.animation) continue;
+        for (const char* animations : animationSettings) {
+            const std::string key = std::string("stretch.") + s.stretch + "." + animations + ".ratio";
+            if (!medianOf(c.beforeRuns, key) && !medianOf(c.afterRuns, key)) continue;
+            rows.push_back({std::string("animation: ") + s.shown + ", animations " + animations + ", real / rests", key,
+                            animationRatioGoal, "x"});
+        }
+    }
+    rows.push_back({"start-up: fork to the title's first flip", "startup.firstFrame", startupSecondsGoal, "s"});
+    rows.push_back({"memory: the game's own (RssAnon, peak)", "memory.anonPeakMb", ownMemoryMegabytesGoal, "MB"});
+    rows.push_back({"memory: total resident (VmHWM, peak)", "memory.totalPeakMb", std::nullopt, "MB"});
+    return rows;
+}
+
+std::string formatted(std::optional<double> value, const char* format = "%.3f")
+{
+    if (!value) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, *value);
+    return text;
+}
+
+std::string verdict(const GoalRow& row, std::optional<double> after)
+{
+    if (!row.goal) return "reported";
+    if (!after) return "no figure";
+    if (*after <= *row.goal) return "yes";
+    char text[64];
+    std::snprintf(text, sizeof text, "no, +%.3g %s over", *after - *row.goal, row.unit);
+    return text;
+}
+
+std::optional<double> ratioOf(std::optional<double> before, std::optional<double> after)
+{
+    if (!before || !after || *before == 0) return std::nullopt;
+    return *after / *before;
+}
+
+// ---- Printing ----
+
+void printGoals(const Comparison& c)
+{
+    std::printf("\n%-58s %9s %9s %7s %7s  %-22s %s\n", "figure (medians)", c.before.label.c_str(),
+                c.after.label.c_str(), "ratio", "goal", "met", "after, lowest-highest run");
+    for (const GoalRow& row : goalRows(c)) {
+        const auto before = medianOf(c.beforeRuns, row.key);
+        const auto after = medianOf(c.afterRuns, row.key);
+        const std::string goal = row.goal ? "<= " + formatted(row.goal, "%.3g") : "-";
+        std::printf("%-58s %9s %9s %7s %7s  %-22s %s\n", (row.label + ", " + row.unit).c_str(),
+                    formatted(before).c_str(), formatted(after).c_str(),
+                    formatted(ratioOf(before, after), "%.2f").c_str(), goal.c_str(), verdict(row, after).c_str(),
+                    rangeOf(c.afterRuns, row.key).c_str());
+    }
+}
+
+// One line per key: before and after side by side.
+void printPairs(const Comparison& c, const std::string& title, const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    std::printf("\n%-44s %12s %12s\n", title.c_str(), c.before.label.c_str(), c.after.label.c_str());
+    for (const auto& [label, key] : rows) {
+        const auto before = medianOf(c.beforeRuns, key);
+        const auto after = medianOf(c.afterRuns, key);
+        if (!before && !after) continue;
+        std::printf("%-44s %12s %12s\n", label.c_str(), formatted(before, "%.4f").c_str(), formatted(after, "%.4f").c_str());
+    }
+}
+
+void printStretchSplit(const Comparison& c)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::pair<const char*, const char*> fields[] = {
+        {"runs in a session", "count"}, {"rests asked, s", "asked"},   {"real, s", "real"},
+        {"rests taken, s", "taken"},    {"flips", "flips"},           {"ms per flip", "msPerFlip"},
+        {"other (drawing, sound), s", "other"}, {"worst real / rests", "worst"},
+    };
+    for (const StretchName& s : stretchNames) {
+        for (const char* animations : animationSettings) {
+            for (const auto& [label, field] : fields) {
+                rows.emplace_back(std::string(s.shown) + " (" + animations + "): " + label,
+                                  std::string("stretch.") + s.stretch + "." + animations + "." + field);
+            }
+        }
+    }
+    printPairs(c, "stretches, each run: the split", rows);
+}
+
+void printWaitSplit(const Comparison& c)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    const std::pair<const char*, const char*> fields[] = {
+        {"game, cores", "gameCores"},  {"Xvfb, cores", "xvfbCores"},         {"frames per s", "framesPerSecond"},
+        {"flips per s", "flipsPerSecond"}, {"ms per flip", "msPerFlip"}, {"ms per rest", "restMsPerFrame"},
+        {"game CPU per frame, us", "cpuMicrosecondsPerFrame"},
+    };
+    for (const WaitingLoop& w : waitingLoops) {
+        for (const auto& [label, field] : fields) {
+            rows.emplace_back(std::string(w.screen) + ": " + label, std::string("wait.") + w.loop + "." + field);
+        }
+    }
+    printPairs(c, "waiting screens: the split", rows);
+}
+
+void printStartupAndMemory(const Comparison& c)
+{
+    printPairs(c, "start-up, s",
+               {{"fork to the title's first flip", "startup.firstFrame"},
+                {"  exec and loading the libraries", "startup.execAndLoad"},
+                {"  main before initGame", "startup.beforeInit"},
+                {"  initGame", "startup.initGame"},
+                {"    of it al_install_system", "startup.installSystem"},
+                {"    of it al_install_audio", "startup.installAudio"},
+                {"    of it al_create_display", "startup.createDisplay"},
+                {"    of it al_load_ttf_font (3 fonts)", "startup.loadFonts"},
+                {"    of it al_load_bitmap (the sheet)", "startup.loadSheet"},
+                {"    of it al_load_sample (3 samples)", "startup.loadSamples"},
+                {"  buildCardFaces", "startup.buildCardFaces"},
+                {"  title begins to its first flip", "startup.titleToFirstFlip"},
+                {"    of it the first al_flip_display", "startup.firstFlip"}});
+    printPairs(c, "memory, MB",
+               {{"RssAnon, highest sample", "memory.anonPeakMb"},
+                {"RssAnon after the 50th deal", "memory.anonEndMb"},
+                {"RssFile after the 50th deal", "memory.filesEndMb"},
+                {"  of it in [heap]", "memory.anonHeapMb"},
+                {"  of it in anonymous mappings", "memory.anonMappingsMb"},
+                {"  of it written pages of libraries", "memory.anonInLibrariesMb"},
+                {"VmRSS after the 50th deal", "memory.totalEndMb"},
+                {"VmHWM", "memory.totalPeakMb"}});
+}
+
+void printProfiles(const Comparison& c)
+{
+    const std::vector<SessionResult>* sides[] = {&c.beforeRuns, &c.afterRuns};
+    const Revision* revisions[] = {&c.before, &c.after};
+    for (int side = 0; side < 2; ++side) {
+        for (const SessionResult& run : *sides[side]) {
+            for (const auto& [loop, text] : run.profiles) {
+                std::printf("\nperf, %s, %s wait:\n%s", revisions[side]->label.c_str(), loop.c_str(), text.c_str());
+            }
+            if (&run == &sides[side]->front()) {
+                std::printf("\nanonymous resident memory at the end, %s, largest holders:\n%s",
+                            revisions[side]->label.c_str(), run.memoryMap.c_str());
+            }
+        }
+    }
+}
+
+// ---- JSON ----
+
+std::string quoted(const std::string& s)
+{
+    std::string out = "\"";
+    for (char ch : s) {
+        if (ch == '\n') {
+            out += "\\n";
+            continue;
+        }
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + "\"";
+}
+
+std::string number(std::optional<double> value)
+{
+    if (!value) return "null";
+    std::ostringstream out;
+    out << *value;
+    return out.str();
+}
+
+void writeGoals(std::ostream& js, const Comparison& c)
+{
+    js << "  \"goals\": [\n";
+    const std::vector<GoalRow> rows = goalRows(c);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const GoalRow& row = rows[i];
+        const auto before = medianOf(c.beforeRuns, row.key);
+        const auto after = medianOf(c.afterRuns, row.key);
+        js << "    {\"figure\": " << quoted(row.label) << ", \"key\": " << quoted(row.key) << ", \"unit\": "
+           << quoted(row.unit) << ", \"before\": " << number(before) << ", \"after\": " << number(after)
+           << ", \"goal\": " << number(row.goal) << ", \"met\": " << quoted(verdict(row, after)) << "}"
+           << (i + 1 < rows.size() ? ",\n" : "\n");
+    }
+    js << "  ],\n";
+}
+
+void writeMedians(std::ostream& js, const Comparison& c)
+{
+    js << "  \"medians\": {\n";
+    const std::set<std::string> keys = allKeys(c);
+    size_t written = 0;
+    for (const std::string& key : keys) {
+        js << "    " << quoted(key) << ": {\"before\": " << number(medianOf(c.beforeRuns, key))
+           << ", \"after\": " << number(medianOf(c.afterRuns, key)) << "}" << (++written < keys.size() ? ",\n" : "\n");
+    }
+    js << "  },\n";
+}
+
+void writeRuns(std::ostream& js, const char* name, const std::vector<SessionResult>& runs, bool last)
+{
+    js << "  " << quoted(name) << ": [\n";
+    for (size_t r = 0; r < runs.size(); ++r) {
+        js << "    {\"load_at_start\": " << quoted(runs[r].loadAtStart) << ", \"load_at_end\": "
+           << quoted(runs[r].loadAtEnd) << ", \"profiles\": {";
+        size_t p = 0;
+        for (const auto& [loop, text] : runs[r].profiles) {
+            js << (p++ ? ", " : "") << quoted(loop) << ": " << quoted(text);
+        }
+        js << "}, \"memory_map\": " << quoted(runs[r].memoryMap) << ", \"figures\": {";
+        size_t f = 0;
+        for (const auto& [key, value] : runs[r].figures) js << (f++ ? ", " : "") << quoted(key) << ": " << value;
+        js << "}}" << (r + 1 < runs.size() ? ",\n" : "\n");
+    }
+    js << "  ]" << (last ? "\n" : ",\n");
+}
+
+}  // namespace
+
+void printReport(const Comparison& c)
+{
+    printGoals(c);
+    printStretchSplit(c);
+    printWaitSplit(c);
+    printStartupAndMemory(c);
+    printProfiles(c);
+    std::printf("\nload average (1, 5, 15 min, running/all, last pid): at the start %s; at the end %s\n",
+                c.loadAtStart.c_str(), c.loadAtEnd.c_str());
+}
+
+void writeJson(const Comparison& c, const std::string& path)
+{
+    std::ostringstream js;
+    js << "{\n  \"machine\": {\"display\": \"Xvfb 1024x768x24, Mesa software GL\", \"build\": \"Release\"},\n";
+    js << "  \"before\": " << quoted(c.before.label) << ",\n  \"after\": " << quoted(c.after.label) << ",\n";
+    js << "  \"runs\": " << c.afterRuns.size() << ",\n";
+    js << "  \"load_at_start\": " << quoted(c.loadAtStart) << ",\n  \"load_at_end\": " << quoted(c.loadAtEnd) << ",\n";
+    writeGoals(js, c);
+    writeMedians(js, c);
+    writeRuns(js, "before_runs", c.beforeRuns, false);
+    writeRuns(js, "after_runs", c.afterRuns, true);
+    js << "}\n";
+    std::ofstream(path) << js.str();
+}
+
+}  // namespace bench

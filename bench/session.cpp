@@ -1,0 +1,381 @@
+// One session of the benchmark, played as a person would on an X server of its own: xdotool clicks
+// when the timed game announces a waiting loop, CPU read from /proc over each waiting screen, the
+// game's anonymous memory sampled all along, and the timing wrap's record read at the end.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench.h"
+#include "e2e/x_session.h"
+#include "input/input.h"
+
+namespace bench {
+namespace {
+
+constexpr int dealsWithAnimations = 2;  // the rest run with animations off, to keep the session short
+constexpr double eventTimeout = 60.0;
+constexpr double windowTimeout = 20.0;
+constexpr double exitTimeout = 20.0;
+constexpr double eventPoll = 0.005;
+
+// A waiting screen settles into its loop before its CPU is read over a few seconds. The title
+// waits only 3.01 s for its click, so its window is shorter and ends before the fade out.
+constexpr double settleSeconds = 0.5;
+constexpr double cpuWindowSeconds = 4.0;
+constexpr double titleSettleSeconds = 0.2;
+constexpr double titleCpuWindowSeconds = 2.5;
+
+// The pointer rests off every control between clicks; xdotool lets it settle before and after a press.
+constexpr int restX = 795;
+constexpr int restY = 5;
+const std::string pointerSettle = "0.05";
+
+constexpr double tickToRevealPause = 0.3;  // the tick is drawn before the reveal button unlocks
+constexpr double profileSeconds = 2.0;
+constexpr int profileSamplesPerSecond = 1999;
+constexpr double kilobytesPerMegabyte = 1024.0;
+
+long long nanosecondsOf(e2e::Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// ---- Where the anonymous resident memory lies, from /proc/PID/smaps ----
+
+struct MappingTotal {
+    std::string name;
+    long anonymousKb = 0;
+};
+
+// "[heap]", "[stack]", a library's path (its written data pages), or "(anonymous mappings)".
+std::string mappingName(const std::string& header)
+{
+    constexpr int fieldsBeforeName = 5;  // address range, permissions, offset, device, inode
+    std::istringstream fields(header);
+    std::string field, name;
+    for (int i = 0; i < fieldsBeforeName; ++i) fields >> field;
+    std::getline(fields >> std::ws, name);
+    return name.empty() ? "(anonymous mappings)" : name;
+}
+
+std::vector<MappingTotal> anonymousByName(pid_t pid)
+{
+    std::vector<MappingTotal> totals;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line, current;
+    while (std::getline(smaps, line)) {
+        const bool header = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                            line.find('-') != std::string::npos && line.find(':') > line.find(' ');
+        if (header) {
+            current = mappingName(line);
+            continue;
+        }
+        if (line.rfind("Anonymous:", 0) != 0) continue;
+        const long kb = std::atol(line.c_str() + std::strlen("Anonymous:"));
+        auto found = std::find_if(totals.begin(), totals.end(), [&](const MappingTotal& t) { return t.name == current; });
+        if (found == totals.end()) {
+            totals.push_back({current, kb});
+        } else {
+            found->anonymousKb += kb;
+        }
+    }
+    std::sort(totals.begin(), totals.end(), [](const MappingTotal& a, const MappingTotal& b) {
+        return a.anonymousKb > b.anonymousKb;
+    });
+    return totals;
+}
+
+// Adds the heap, the anonymous mappings and the libraries' written pages as figures, and returns
+// the largest holders as text.
+std::string anonymousMemoryByMapping(pid_t pid, Figures& figures)
+{
+    constexpr size_t holdersShown = 8;
+    const std::vector<MappingTotal> totals = anonymousByName(pid);
+    double librariesMb = 0;
+    std::string text;
+    size_t shown = 0;
+    for (const MappingTotal& t : totals) {
+        const double mb = static_cast<double>(t.anonymousKb) / kilobytesPerMegabyte;
+        if (t.name == "[heap]") {
+            figures["memory.anonHeapMb"] = mb;
+        } else if (t.name == "(anonymous mappings)") {
+            figures["memory.anonMappingsMb"] = mb;
+        } else if (t.name.front() == '/') {
+            librariesMb += mb;
+        }
+        if (shown++ < holdersShown) {
+            char row[256];
+            std::snprintf(row, sizeof row, "%8.1f MB  %s\n", mb, t.name.c_str());
+            text += row;
+        }
+    }
+    figures["memory.anonInLibrariesMb"] = librariesMb;
+    return text;
+}
+
+std::string recordPathFor(const Revision& revision)
+{
+    return "/tmp/magiczne-pary-bench-" + revision.label + "-" + std::to_string(getpid()) + ".jsonl";
+}
+
+class Session {
+public:
+    Session(const Revision& revisionToPlay, const SessionPlan& sessionPlan)
+        : revision(revisionToPlay),
+          recordPath(recordPathFor(revisionToPlay)),
+          plan(sessionPlan),
+          game(server, revision.executable, revision.dataDirectory, {"BENCH_RECORD=" + recordPath})
+    {
+    }
+
+    SessionResult play()
+    {
+        result.loadAtStart = readLoadAverage();
+        measureTitleWait();
+        finishFirstDeal();
+        revealOnce();
+        visitSettings(false);
+        for (int deal = 2; deal <= plan.deals; ++deal) {
+            if (deal == dealsWithAnimations + 1) visitSettings(true);
+            dealAgain(deal);
+        }
+        readMemoryAtEnd();
+        exitGame();
+        addRecordedFigures(recordPath, nanosecondsOf(game.startedAt()), cpuWindows, result.figures);
+        std::remove(recordPath.c_str());
+        result.loadAtEnd = readLoadAverage();
+        return std::move(result);
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& why)
+    {
+        std::fprintf(stderr, "bench (%s): %s\n--- game output ---\n%s\n", revision.label.c_str(), why.c_str(),
+                     game.output().c_str());
+        std::exit(1);
+    }
+
+    // ---- The game's announcements ----
+
+    // The next complete line at or after the read position that starts with `what`; its time
+    // stamp (ns). Moves the read position past it.
+    bool takeEvent(const std::string& what, long long& stamp)
+    {
+        const std::string output = game.output();
+        size_t at = readFrom;
+        for (size_t end = output.find('\n', at); end != std::string::npos; end = output.find('\n', at)) {
+            const std::string line = output.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind(what + " ", 0) != 0) continue;
+            readFrom = at;
+            stamp = std::atoll(line.c_str() + what.size() + 1);
+            return true;
+        }
+        return false;
+    }
+
+    long long waitForEvent(const std::string& what)
+    {
+        const auto start = e2e::Clock::now();
+        long long stamp = 0;
+        while (e2e::secondsSince(start) < eventTimeout) {
+            sampleMemory();
+            if (takeEvent(what, stamp)) return stamp;
+            if (!game.running()) fail("the game ended while waiting for \"" + what + "\"");
+            e2e::pause(eventPoll);
+        }
+        fail("no \"" + what + "\" within " + std::to_string(eventTimeout) + " s");
+    }
+
+    // The press is held until the game has taken it for a click: on a loaded machine a press of a
+    // set length can fall between two polls. What the driver waits for after a click must follow
+    // the click: announcements made before it (a table that waited between the sweep and the
+    // deal, say) are passed over.
+    void click(int id)
+    {
+        const HotRect* target = std::find_if(std::begin(hotRects), std::end(hotRects),
+                                             [id](const HotRect& r) { return r.id == id; });
+        const int x = game.originX() + (target->left + target->right) / 2;
+        const int y = game.originY() + (target->top + target->bottom) / 2;
+        readFrom = game.output().size();
+        server.xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep " + pointerSettle +
+                       " mousedown 1");
+        waitForEvent("pressed");
+        server.xdotool("mouseup 1 sleep " + pointerSettle + " mousemove " + std::to_string(game.originX() + restX) +
+                       " " + std::to_string(game.originY() + restY));
+    }
+
+    // ---- Readings from /proc ----
+
+    void sampleMemory()
+    {
+        const long anonKb = e2e::processStatusKb(game.pid(), "RssAnon");
+        anonPeakKb = std::max(anonPeakKb, anonKb);
+    }
+
+    // Cores used by the game and by the X server over a stretch of waiting.
+    void measureCpu(const char* loop, double settle, double window)
+    {
+        e2e::pause(settle);
+        const double game0 = e2e::processCpuSeconds(game.pid());
+        const double server0 = e2e::processCpuSeconds(server.pid());
+        const auto start = e2e::Clock::now();
+        e2e::pause(window);
+        const double wall = e2e::secondsSince(start);
+        cpuWindows[loop] = {nanosecondsOf(start), nanosecondsOf(e2e::Clock::now())};
+        const double gameCores = (e2e::processCpuSeconds(game.pid()) - game0) / wall;
+        const double serverCores = (e2e::processCpuSeconds(server.pid()) - server0) / wall;
+        const std::string key = std::string("wait.") + loop + ".";
+        result.figures[key + "gameCores"] = gameCores;
+        result.figures[key + "xvfbCores"] = serverCores;
+        result.figures[key + "cores"] = gameCores + serverCores;
+    }
+
+    // Samples the game's stacks while it waits and keeps the busiest libraries and functions.
+    void profile(const char* loop)
+    {
+        if (!plan.profile) return;
+        if (std::system("command -v perf >/dev/null 2>&1") != 0) {
+            result.profiles[loop] = "perf not installed";
+            return;
+        }
+        const std::string data = "/tmp/magiczne-pary-bench-" + std::string(loop) + ".perf";
+        const std::string record = "perf record -q -F " + std::to_string(profileSamplesPerSecond) + " -p " +
+                                   std::to_string(game.pid()) + " -o " + data + " -- sleep " +
+                                   std::to_string(profileSeconds) + " >/dev/null 2>&1";
+        if (std::system(record.c_str()) != 0) {
+            result.profiles[loop] = "perf record failed";
+            return;
+        }
+        result.profiles[loop] = reportProfile(data);
+        std::remove(data.c_str());
+    }
+
+    static std::string reportProfile(const std::string& data)
+    {
+        std::string out;
+        for (const char* sort : {"dso", "dso,symbol"}) {
+            const std::string report = "perf report -i " + data + " --stdio --no-children --sort " + sort +
+                                       " --percent-limit 3 2>/dev/null | grep -v '^#' | grep -v '^$'";
+            FILE* pipe = popen(report.c_str(), "r");
+            if (pipe == nullptr) continue;
+            char buffer[512];
+            while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    void readMemoryAtEnd()
+    {
+        sampleMemory();
+        result.memoryMap = anonymousMemoryByMapping(game.pid(), result.figures);
+        Figures& f = result.figures;
+        f["memory.anonPeakMb"] = static_cast<double>(anonPeakKb) / kilobytesPerMegabyte;
+        f["memory.anonEndMb"] = static_cast<double>(e2e::processStatusKb(game.pid(), "RssAnon")) / kilobytesPerMegabyte;
+        f["memory.filesEndMb"] = static_cast<double>(e2e::processStatusKb(game.pid(), "RssFile")) / kilobytesPerMegabyte;
+        f["memory.totalEndMb"] = static_cast<double>(e2e::processStatusKb(game.pid(), "VmRSS")) / kilobytesPerMegabyte;
+        f["memory.totalPeakMb"] = static_cast<double>(e2e::processStatusKb(game.pid(), "VmHWM")) / kilobytesPerMegabyte;
+    }
+
+    // ---- The steps of the session ----
+
+    // The title runs out by itself: no click. The window is looked for only later, so that
+    // xdotool does not compete with the start-up and the title.
+    void measureTitleWait()
+    {
+        waitForEvent("wait title");
+        measureCpu("title", titleSettleSeconds, titleCpuWindowSeconds);
+    }
+
+    // The first deal runs with animations; its continue button, then the table, are measured.
+    void finishFirstDeal()
+    {
+        waitForEvent("wait dealing");
+        if (!game.findWindow(windowTimeout)) fail("no window");
+        measureCpu("dealing", settleSeconds, cpuWindowSeconds);
+        click(HOT_DEAL_OK);
+        waitForEvent("wait table");
+        measureCpu("table", settleSeconds, cpuWindowSeconds);
+        profile("table");
+    }
+
+    void revealOnce()
+    {
+        click(HOT_ROW_1);
+        e2e::pause(tickToRevealPause);
+        click(HOT_MENU_REVEAL);
+        waitForEvent("wait reveal");
+        measureCpu("reveal", settleSeconds, cpuWindowSeconds);
+        click(HOT_REVEAL_OK);
+        waitForEvent("wait table");
+    }
+
+    // The first visit measures the panel; a later one switches the animations off.
+    void visitSettings(bool switchAnimationsOff)
+    {
+        click(HOT_MENU_SETTINGS);
+        waitForEvent("wait settings");
+        if (switchAnimationsOff) {
+            click(HOT_ANIMATIONS);
+        } else {
+            measureCpu("settings", settleSeconds, cpuWindowSeconds);
+        }
+        click(HOT_SETTINGS_OK);
+        waitForEvent("wait table");
+    }
+
+    void dealAgain(int deal)
+    {
+        click(HOT_MENU_NEW_DEAL);
+        waitForEvent("wait dealing");
+        click(HOT_DEAL_OK);
+        waitForEvent("wait table");
+        constexpr int progressEvery = 10;
+        if (deal % progressEvery == 0) std::fprintf(stderr, "  %s: deal %d\n", revision.label.c_str(), deal);
+    }
+
+    void exitGame()
+    {
+        click(HOT_MENU_EXIT);
+        const std::optional<int> status = game.waitForExit(exitTimeout);
+        if (status != 0) fail("the game did not end with status 0");
+    }
+
+    const Revision& revision;
+    const std::string recordPath;
+    const SessionPlan plan;
+    e2e::XServer server;
+    e2e::GameProcess game;
+    size_t readFrom = 0;
+    long anonPeakKb = 0;
+    CpuWindows cpuWindows;
+    SessionResult result;
+};
+
+}  // namespace
+
+std::string readLoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+SessionResult playSession(const Revision& revision, const SessionPlan& plan)
+{
+    return Session(revision, plan).play();
+}
+
+}  // namespace bench

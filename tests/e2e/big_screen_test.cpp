@@ -1,0 +1,336 @@
+// The game on a large screen, as a person plays it: its window resized with xdotool to twice the
+// picture's size and to a wider shape, and put into full screen with F11 under a window manager.
+// Each plays a trick by clicks at the scaled positions, and every picture judged is the 800 x 600
+// picture scaled, each window pixel its picture pixel and the bars black; the window is also
+// taken back to 800 x 600 at the dealing wait and must show the same picture there.
+// With MAGICZNE_PARY_SCREENSHOT=FILE the revealed pair at twice the size is kept as a PNG
+// (scripts/screenshot.sh makes the README's picture so).
+#include <gtest/gtest.h>
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/data_names.h"
+#include "e2e/window_manager.h"
+#include "e2e/x_session.h"
+#include "gfx/atlas.h"
+#include "input/input.h"
+
+using e2e::GameProcess;
+using e2e::Image;
+
+namespace {
+
+// The screen is large enough for a window twice the picture's size, and its shape gives full
+// screen a whole multiple too, so that every pixel can be compared exactly.
+constexpr int screenWidth = 1920;
+constexpr int screenHeight = 1200;
+constexpr int pictureWidth = 800;
+constexpr int pictureHeight = 600;
+
+constexpr int continueX = 650;  // the dealing and reveal continue buttons
+constexpr int continueY = 515;
+constexpr int menuX = 650;
+constexpr int menuTop = 448;
+constexpr int menuPitch = 35;
+constexpr int revealButton = 0;
+constexpr int newDealButton = 1;
+constexpr int exitButton = 3;
+
+// How long the game may take for each stretch, with room for a loaded machine.
+constexpr double windowTimeout = 15.0;
+constexpr double titleTimeout = 15.0;
+constexpr double dealTimeout = 40.0;
+constexpr double screenTimeout = 15.0;
+constexpr double exitTimeout = 10.0;
+constexpr double quietSeconds = 0.25;  // a picture this long unchanged has settled
+
+const e2e::Sheet& sheet()
+{
+    static const e2e::Sheet loaded(std::string(GAME_DATA_DIR) + "/" + dataFile::sheet);
+    return loaded;
+}
+
+// Where the picture lies in the window, at a whole multiple.
+struct Place {
+    int x, y, scale;
+};
+constexpr Place ownSize{0, 0, 1};
+
+// The 800 x 600 picture a window shows: the window pixel at the top-left of each picture pixel.
+Image pictureIn(const Image& shot, const Place& p)
+{
+    Image picture;
+    if (shot.width < p.x + p.scale * pictureWidth || shot.height < p.y + p.scale * pictureHeight) return picture;
+    picture.width = pictureWidth;
+    picture.height = pictureHeight;
+    picture.rgb.resize(static_cast<size_t>(3 * pictureWidth * pictureHeight));
+    for (int y = 0; y < pictureHeight; ++y) {
+        for (int x = 0; x < pictureWidth; ++x) {
+            const auto from = 3 * (static_cast<size_t>(p.y + p.scale * y) * shot.width + p.x + p.scale * x);
+            std::memcpy(&picture.rgb[3 * (static_cast<size_t>(y) * pictureWidth + x)], &shot.rgb[from], 3);
+        }
+    }
+    return picture;
+}
+
+// Window pixels that differ from the picture scaled: not their picture pixel, or not black
+// beside the picture.
+long strayPixels(const Image& shot, const Image& picture, const Place& p)
+{
+    long stray = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const int px = (x - p.x) / p.scale, py = (y - p.y) / p.scale;
+            const bool inPicture = x >= p.x && y >= p.y && px < pictureWidth && py < pictureHeight;
+            const e2e::Rgb expected = inPicture ? picture.at(px, py) : e2e::Rgb{0, 0, 0};
+            const e2e::Rgb shown = shot.at(x, y);
+            stray += shown.r == expected.r && shown.g == expected.g && shown.b == expected.b ? 0 : 1;
+        }
+    }
+    return stray;
+}
+
+bool savePng(const Image& shot, const std::string& path)
+{
+    sheet();  // the library and its image add-on are set up with it
+    const int flags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(shot.width, shot.height);
+    al_set_new_bitmap_flags(flags);
+    if (bitmap == nullptr) return false;
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+    for (int y = 0; y < shot.height; ++y) {
+        auto* row = static_cast<std::uint8_t*>(region->data) + y * region->pitch;
+        for (int x = 0; x < shot.width; ++x) {
+            std::memcpy(row + 4 * x, &shot.rgb[3 * (static_cast<size_t>(y) * shot.width + x)], 3);
+            row[4 * x + 3] = 255;
+        }
+    }
+    al_unlock_bitmap(bitmap);
+    const bool saved = al_save_bitmap(path.c_str(), bitmap);
+    al_destroy_bitmap(bitmap);
+    return saved;
+}
+
+const HotRect& hotRect(int id)
+{
+    return *std::find_if(std::begin(hotRects), std::end(hotRects), [id](const HotRect& r) { return r.id == id; });
+}
+
+bool dealingWait(const Image& picture)
+{
+    return e2e::showsPiece(picture, sheet(), atlas::continueDealing, continueX, continueY);
+}
+bool revealWait(const Image& picture)
+{
+    return e2e::showsPiece(picture, sheet(), atlas::continueReveal, continueX, continueY);
+}
+bool menuButtonShown(const Image& picture, int i)
+{
+    return e2e::showsPiece(picture, sheet(), atlas::menuButton(i), menuX, menuTop + menuPitch * i);
+}
+// The main table at rest: its menu drawn and the grid complete down to the last slot.
+bool tableIdle(const Image& picture)
+{
+    return menuButtonShown(picture, exitButton) && menuButtonShown(picture, newDealButton) &&
+           e2e::faceAt(picture, sheet(), e2e::gridSlotX(19), e2e::gridSlotY(19)) >= 0;
+}
+bool revealEnabled(const Image& picture) { return menuButtonShown(picture, revealButton); }
+bool anything(const Image& picture) { return picture.meanBrightness() > 10.0; }
+
+class BigScreen : public testing::Test {
+protected:
+    BigScreen() : server(screenWidth, screenHeight) {}
+
+    // The game started in its data directory: its window must open at the picture's own size.
+    void start()
+    {
+        game = std::make_unique<GameProcess>(server, GAME_EXECUTABLE, GAME_DATA_DIR);
+        ASSERT_TRUE(game->findWindow(windowTimeout)) << "no 800 x 600 game window\n" << game->output();
+        place = ownSize;
+    }
+
+    void TearDown() override
+    {
+        if (game && !game->exited()) std::printf("game output:\n%s\n", game->output().c_str());
+    }
+
+    // Resizes the window with the picture's new place in it.
+    void resize(int width, int height, const Place& at)
+    {
+        ASSERT_TRUE(game->resize(width, height)) << "the window did not take " << width << " x " << height;
+        place = at;
+    }
+
+    // Waits until the window shows, at its size, a picture that meets the condition and then holds
+    // still; checks that the window shows exactly that picture scaled, and returns the picture.
+    Image shown(const std::function<bool(const Image&)>& condition, double timeout, const char* what)
+    {
+        auto pictureMeets = [&](const Image& shot) {
+            if (shot.width != game->width() || shot.height != game->height()) return false;
+            const Image picture = pictureIn(shot, place);
+            return !picture.empty() && condition(picture);
+        };
+        if (game->waitFor(pictureMeets, timeout).empty()) {
+            ADD_FAILURE() << "never saw " << what << " in the window at " << game->width() << " x " << game->height();
+            return {};
+        }
+        const Image shot = game->waitForSteadyPicture(quietSeconds, timeout);
+        if (shot.empty() || !pictureMeets(shot)) {
+            ADD_FAILURE() << what << " did not hold still";
+            return {};
+        }
+        const Image picture = pictureIn(shot, place);
+        EXPECT_EQ(strayPixels(shot, picture, place), 0)
+            << what << ": window pixels that are not the picture scaled, of " << shot.width * shot.height;
+        lastShot = shot;
+        return picture;
+    }
+
+    // A click at the middle of a picture pixel, as it lies in the window.
+    void click(int x, int y)
+    {
+        game->click(place.x + place.scale * x + place.scale / 2, place.y + place.scale * y + place.scale / 2);
+    }
+    void click(int id)
+    {
+        const HotRect& r = hotRect(id);
+        click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    // The trick on the first deal, the first dealt pair revealed. The window's size can be
+    // changed as the deal begins, and at the dealing wait as long as it is given back. Ends on
+    // the table after the reveal.
+    void playTrick(const std::function<void()>& asTheDealBegins,
+                   const std::function<void(const Image& dealt)>& atDealingWait);
+    void sameAtOwnSize(const Image& dealt, int width, int height, const Place& at);
+
+    e2e::XServer server;
+    std::unique_ptr<GameProcess> game;
+    Place place = ownSize;
+    Image lastShot;  // the window's whole picture at the latest judged screen
+};
+
+void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
+                          const std::function<void(const Image& dealt)>& atDealingWait)
+{
+    ASSERT_FALSE(shown(anything, titleTimeout, "the title").empty());
+    click(pictureWidth / 2, pictureHeight / 2);
+    asTheDealBegins();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const Image dealt = shown(dealingWait, dealTimeout, "the dealing wait");
+    ASSERT_FALSE(dealt.empty());
+    std::vector<int> faces;
+    for (const e2e::DealtCard& card : e2e::recogniseDeal(dealt, sheet())) faces.push_back(card.face);
+    ASSERT_EQ(std::set<int>(faces.begin(), faces.end()).size(), 20u) << "twenty different cards";
+    ASSERT_GE(*std::min_element(faces.begin(), faces.end()), 0) << "every dealt card recognised";
+    atDealingWait(dealt);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+
+    click(HOT_DEAL_OK);
+    const Image table = shown(tableIdle, dealTimeout, "the grid with the main menu");
+    ASSERT_FALSE(table.empty());
+    const std::vector<int> grid = e2e::recogniseGrid(table, sheet());
+    ASSERT_EQ(std::set<int>(grid.begin(), grid.end()), std::set<int>(faces.begin(), faces.end()));
+
+    auto slotOf = [&](int face) { return static_cast<int>(std::find(grid.begin(), grid.end(), face) - grid.begin()); };
+    const int a = slotOf(faces[0]), b = slotOf(faces[1]);
+    std::printf("pair 0 in slots %d and %d\n", a, b);
+    for (int row : std::set<int>{a / 5, b / 5}) click(HOT_ROW_1 + row);
+    ASSERT_FALSE(shown(revealEnabled, screenTimeout, "the reveal button enabled").empty());
+    click(HOT_MENU_REVEAL);
+    const Image revealed = shown(revealWait, screenTimeout, "the reveal");
+    ASSERT_FALSE(revealed.empty());
+    // The pair bright, every other card dimmed past recognition.
+    for (int s = 0; s < 20; ++s) {
+        const int face = e2e::faceAt(revealed, sheet(), e2e::gridSlotX(s), e2e::gridSlotY(s));
+        EXPECT_EQ(face, s == a || s == b ? grid[static_cast<size_t>(s)] : -1) << "slot " << s;
+    }
+    if (const char* path = std::getenv("MAGICZNE_PARY_SCREENSHOT"); path != nullptr && place.scale == 2) {
+        EXPECT_TRUE(savePng(lastShot, path)) << "cannot save " << path;
+    }
+    click(HOT_REVEAL_OK);
+    ASSERT_FALSE(shown(tableIdle, screenTimeout, "the table after the reveal").empty());
+}
+
+}  // namespace
+
+// The window at the picture's own size, then back to the given size and place: the dealing wait
+// shows the same picture in both.
+void BigScreen::sameAtOwnSize(const Image& dealt, int width, int height, const Place& at)
+{
+    resize(pictureWidth, pictureHeight, ownSize);
+    EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait at 800 x 600") == dealt);
+    resize(width, height, at);
+    EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait at the larger size again") == dealt);
+}
+
+// Resized during the title's fade-in, to twice the picture's size.
+TEST_F(BigScreen, ResizedToTwiceThePicturePlaysATrickAtTheScaledPositions)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(game->waitFor([](const Image& shot) { return shot.meanBrightness() > 1.0; }, titleTimeout).empty());
+    const Place twice{0, 0, 2};
+    resize(2 * pictureWidth, 2 * pictureHeight, twice);
+    playTrick([] {}, [&](const Image& dealt) { sameAtOwnSize(dealt, 2 * pictureWidth, 2 * pictureHeight, twice); });
+    ASSERT_FALSE(HasFatalFailure());
+    click(HOT_MENU_EXIT);
+    EXPECT_EQ(game->waitForExit(exitTimeout), 0) << game->output();
+}
+
+// Resized wider as the deal begins: the picture at its own size between bars.
+TEST_F(BigScreen, ResizedWiderPlaysATrickWithThePictureBetweenBars)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int wider = 1000;
+    const Place betweenBars{(wider - pictureWidth) / 2, 0, 1};
+    playTrick([&] { resize(wider, pictureHeight, betweenBars); },
+              [&](const Image& dealt) { sameAtOwnSize(dealt, wider, pictureHeight, betweenBars); });
+    ASSERT_FALSE(HasFatalFailure());
+    click(HOT_MENU_EXIT);
+    EXPECT_EQ(game->waitForExit(exitTimeout), 0) << game->output();
+}
+
+// Under a window manager, F11 during the title's fade-in puts the window into full screen: the
+// picture twice its size between bars. At the dealing wait F11 gives the 800 x 600 window back,
+// showing the same picture, and F11 takes it to full screen again. Escape ends the game there.
+TEST_F(BigScreen, FullScreenUnderAWindowManagerPlaysATrickAndEscapeEndsIt)
+{
+    const e2e::WindowManager manager(server);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Place full{(screenWidth - 2 * pictureWidth) / 2, 0, 2};
+    auto toggleFullScreen = [&](int width, int height, const Place& at) {
+        game->pressKey("F11");
+        ASSERT_TRUE(game->waitForSize(width, height, screenTimeout)) << "F11 did not give " << width << " x " << height;
+        place = at;
+    };
+    ASSERT_FALSE(game->waitFor([](const Image& shot) { return shot.meanBrightness() > 1.0; }, titleTimeout).empty());
+    toggleFullScreen(screenWidth, screenHeight, full);
+    ASSERT_FALSE(HasFatalFailure());
+    playTrick([] {}, [&](const Image& dealt) {
+        toggleFullScreen(pictureWidth, pictureHeight, ownSize);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait back in the window") == dealt);
+        toggleFullScreen(screenWidth, screenHeight, full);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait in full screen again") == dealt);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    game->pressKey("Escape");
+    EXPECT_EQ(game->waitForExit(exitTimeout), 0) << game->output();
+}
