@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "harness/harness.h"
-#include "harness/scripted_trick.h"
+#include "harness/player.h"
 #include "input/input.h"
 #include "screens/screens.h"
 
@@ -340,7 +341,7 @@ TEST(ScaledWindowWaits, TheTitlesHoldShowsTheTitleAgainAtOnceWhenTheWindowIsResi
     Seen seen;
     long pollOfResize = -1;
     harness::onPoll([&](const harness::Moment& m) {
-        if (harness::currentOperation().name != "showTitleScreen") return;
+        if (harness::moment().phase != harness::Phase::Title) return;
         if (pollOfResize < 0 && m.polls == resizeAtPoll) {
             ASSERT_TRUE(resizeWindow(twice));
             pollOfResize = m.polls;
@@ -424,7 +425,7 @@ const char* sampleName(const ALLEGRO_SAMPLE* sample)
 // One line per rest, poll and sample, with its time; then the pictures flipped, in the order
 // they appeared, each once however many flips it stayed (a waiting screen flips again when the
 // window is uncovered, as windows of other tests on the same screen may do); then the
-// operations in the order begun.
+// how often each screen and operation began.
 std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
 {
     std::vector<std::string> lines;
@@ -446,7 +447,11 @@ std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
         std::snprintf(line, sizeof line, "picture %llx", static_cast<unsigned long long>(pictures[i]));
         lines.emplace_back(line);
     }
-    for (const std::string& name : harness::operationsBegun()) lines.push_back(name);
+    for (int phase = 0; phase <= static_cast<int>(harness::Phase::Shutdown); ++phase) {
+        std::snprintf(line, sizeof line, "phase %d begun %ld times", phase,
+                      harness::timesBegun(static_cast<harness::Phase>(phase)));
+        lines.emplace_back(line);
+    }
     return lines;
 }
 
@@ -465,11 +470,13 @@ std::vector<std::string> playTrickInWindowOf(Size size)
         harness::clearLog();
         std::srand(2026);
         std::vector<uint64_t> pictures;
-        harness::ScriptedTrick trick(
-            [&pictures](const harness::Moment&) { pictures.push_back(hashOf(backBuffer)); });
-        harness::script([&trick](const harness::Moment&) { return toWindow(trick.next()); });
+        harness::onFlip([&pictures](const harness::Moment&) { pictures.push_back(hashOf(backBuffer)); });
+        harness::Player player;
+        harness::planEveryScreen(player);
+        harness::script([&player](const harness::Moment& m) { return toWindow(player.next(m)); });
         try {
-            trick.play();
+            showTitleScreen();
+            runMainTableScreen();
         } catch (const std::exception& e) {
             std::fprintf(stderr, "the scripted trick failed: %s\n", e.what());
             _exit(1);
