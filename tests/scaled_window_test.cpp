@@ -341,7 +341,7 @@ TEST(ScaledWindowWaits, TheTitlesHoldShowsTheTitleAgainAtOnceWhenTheWindowIsResi
     Seen seen;
     long pollOfResize = -1;
     harness::onPoll([&](const harness::Moment& m) {
-        if (m.phase != harness::Phase::Title) return;
+        if (harness::moment().phase != harness::Phase::Title) return;
         if (pollOfResize < 0 && m.polls == resizeAtPoll) {
             ASSERT_TRUE(resizeWindow(twice));
             pollOfResize = m.polls;
@@ -424,8 +424,8 @@ const char* sampleName(const ALLEGRO_SAMPLE* sample)
 
 // One line per rest, poll and sample, with its time; then the pictures flipped, in the order
 // they appeared, each once however many flips it stayed (a waiting screen flips again when the
-// window is uncovered, as windows of other tests on the same screen may do); then how often each
-// screen and operation began.
+// window is uncovered, as windows of other tests on the same screen may do); then the
+// how often each screen and operation began.
 std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
 {
     std::vector<std::string> lines;
@@ -455,9 +455,9 @@ std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
     return lines;
 }
 
-// Plays the trick of every screen (planEveryScreen) in a process of its own (the game runs once
-// per process) in a window of the given size, aiming every press at the scaled position; returns
-// the run's lines, or nothing if it failed.
+// Plays the scripted trick in a process of its own (the game runs once per process) in a window
+// of the given size, aiming every press at the scaled position; returns the run's lines, or
+// nothing if it failed.
 std::vector<std::string> playTrickInWindowOf(Size size)
 {
     char path[] = "/tmp/scaled-window-XXXXXX";
@@ -470,15 +470,15 @@ std::vector<std::string> playTrickInWindowOf(Size size)
         harness::clearLog();
         std::srand(2026);
         std::vector<uint64_t> pictures;
+        harness::onFlip([&pictures](const harness::Moment&) { pictures.push_back(hashOf(backBuffer)); });
         harness::Player player;
         harness::planEveryScreen(player);
-        harness::onFlip([&pictures](const harness::Moment&) { pictures.push_back(hashOf(backBuffer)); });
         harness::script([&player](const harness::Moment& m) { return toWindow(player.next(m)); });
         try {
             showTitleScreen();
             runMainTableScreen();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "the trick failed: %s\n", e.what());
+            std::fprintf(stderr, "the scripted trick failed: %s\n", e.what());
             _exit(1);
         }
         std::FILE* out = std::fopen(path, "w");

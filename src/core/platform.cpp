@@ -198,6 +198,9 @@ bool openWindow()
     windowEvents = al_create_event_queue();
     al_register_event_source(windowEvents, al_get_display_event_source(display));
     if (al_is_keyboard_installed()) al_register_event_source(windowEvents, al_get_keyboard_event_source());
+    // The desktop's GL context is never lost, so the library need not keep a copy in memory of
+    // every picture it holds as a texture.
+    al_set_new_bitmap_flags(al_get_new_bitmap_flags() | ALLEGRO_NO_PRESERVE_TEXTURE);
     createBackBuffer();
     placePicture();
     return true;

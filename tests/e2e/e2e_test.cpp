@@ -371,9 +371,32 @@ TEST_F(EndToEnd, DeckSizeAndAnimationsChosenInTheSettingsTakeEffectAtTheNextDeal
 
 namespace {
 
+// The fixture's helpers that bring the game to a screen, open to tables of cases.
+class Screens : public EndToEnd {
+public:
+    Image titleAtRest() { return titleShown(); }
+    Image dealingWaitShown() { return throughTitleToDeal(); }
+    Image tableShown()
+    {
+        if (throughTitleToDeal().empty()) return {};
+        return throughDealToTable();
+    }
+    Image settingsShown()
+    {
+        if (tableShown().empty()) return {};
+        click(HOT_MENU_SETTINGS);
+        return waitFor(settingsOpen, "the settings panel");
+    }
+    Image revealShown()
+    {
+        if (tableShown().empty()) return {};
+        return reveal({0});
+    }
+};
+
 struct WayOut {
     const char* name;
-    std::function<Image(EndToEnd&)> reach;      // gets the game there; the picture it shows
+    std::function<Image(Screens&)> reach;      // gets the game there; the picture it shows
     std::function<void(GameProcess&, const Image&)> leave;  // the player's way out, from that picture
 };
 
@@ -413,28 +436,7 @@ int straysFromDarkening(const Image& before, const Image& shot)
 
 void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
 
-// The fixture's helpers, open to the table of cases.
-class Leaving : public EndToEnd, public testing::WithParamInterface<WayOut> {
-public:
-    Image titleAtRest() { return titleShown(); }
-    Image dealingWaitShown() { return throughTitleToDeal(); }
-    Image tableShown()
-    {
-        if (throughTitleToDeal().empty()) return {};
-        return throughDealToTable();
-    }
-    Image settingsShown()
-    {
-        if (tableShown().empty()) return {};
-        click(HOT_MENU_SETTINGS);
-        return waitFor(settingsOpen, "the settings panel");
-    }
-    Image revealShown()
-    {
-        if (tableShown().empty()) return {};
-        return reveal({0});
-    }
-};
+class Leaving : public Screens, public testing::WithParamInterface<WayOut> {};
 
 // Escape is held until the screen answers it, so that the press spans a poll however slowly the
 // game runs.
@@ -455,16 +457,16 @@ bool revealOver(const Image&, const Image& now) { return !revealWait(now); }
 // shows nothing but the picture it had, darkening (no gathering, no grid, no undimmed grid or
 // caption after a reveal), until the process ends.
 const WayOut waysOut[] = {
-    {"EscapeOnTheTitle", [](EndToEnd& t) { return static_cast<Leaving&>(t).titleAtRest(); }, escapeUntil(darker)},
-    {"EscapeInTheDealingWait", [](EndToEnd& t) { return static_cast<Leaving&>(t).dealingWaitShown(); },
+    {"EscapeOnTheTitle", [](Screens& t) { return t.titleAtRest(); }, escapeUntil(darker)},
+    {"EscapeInTheDealingWait", [](Screens& t) { return t.dealingWaitShown(); },
      escapeUntil(dealingWaitOver)},
-    {"EscapeOnTheSettingsPanel", [](EndToEnd& t) { return static_cast<Leaving&>(t).settingsShown(); },
+    {"EscapeOnTheSettingsPanel", [](Screens& t) { return t.settingsShown(); },
      escapeUntil(panelClosed)},
-    {"EscapeOnTheRevealScreen", [](EndToEnd& t) { return static_cast<Leaving&>(t).revealShown(); },
+    {"EscapeOnTheRevealScreen", [](Screens& t) { return t.revealShown(); },
      escapeUntil(revealOver)},
-    {"ExitButton", [](EndToEnd& t) { return static_cast<Leaving&>(t).tableShown(); },
+    {"ExitButton", [](Screens& t) { return t.tableShown(); },
      [](GameProcess& g, const Image&) { g.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT)); }},
-    {"WindowCloseBox", [](EndToEnd& t) { return static_cast<Leaving&>(t).tableShown(); },
+    {"WindowCloseBox", [](Screens& t) { return t.tableShown(); },
      [](GameProcess& g, const Image&) { g.sendCloseRequest(); }},
 };
 
@@ -511,6 +513,86 @@ TEST_P(Leaving, EndsWithStatusZeroAfterTheClosingFade)
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, Leaving, testing::ValuesIn(waysOut),
                          [](const testing::TestParamInfo<WayOut>& way) { return std::string(way.param.name); });
+
+// A bare tap of Escape while the cards fly from the deck, too short to be down at any read of the
+// keyboard: the deal stops where it is, nothing more is dealt, waited for or laid out, and the
+// window darkens and closes.
+TEST_F(Screens, EscapeTappedWhileTheCardsAreDealtEndsTheGameAtOnce)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    titleShown();
+    game->click(400, 300);
+    ASSERT_FALSE(waitFor(cardInFlight, "a card flying from the deck").empty());
+
+    const auto tapped = e2e::Clock::now();
+    game->tapKey("Escape");
+    double brightest = 0.0, darkest = 1e9;
+    int pictures = 0, laterScreens = 0;
+    while (game->running() && e2e::secondsSince(tapped) < hangTimeout) {
+        const Image shot = game->screenshot();
+        if (shot.empty()) continue;
+        ++pictures;
+        brightest = std::max(brightest, shot.meanBrightness());
+        darkest = std::min(darkest, shot.meanBrightness());
+        if (dealingWait(shot) || tableIdle(shot)) ++laterScreens;
+    }
+    const std::optional<int> status = game->waitForExit(hangTimeout);
+    std::printf("exit status %d %.2f s after the tap; %d pictures\n", status ? *status : -1,
+                e2e::secondsSince(tapped), pictures);
+
+    EXPECT_EQ(status, 0) << game->output();
+    EXPECT_EQ(laterScreens, 0) << "pictures of the dealing wait or the grid after the tap";
+    EXPECT_LT(darkest, 0.05 * brightest) << "the window never went dark before it closed";
+}
+
+// ---- A press held from one screen into the next ----
+
+namespace {
+
+// A press on a continue button held until the main table shows (and at least a second and a half),
+// then released over the settings button, which the continue buttons overlap.
+struct HeldPress {
+    const char* name;
+    std::function<Image(Screens&)> reach;
+    int control;
+};
+
+void PrintTo(const HeldPress& press, std::ostream* out) { *out << press.name; }
+
+const HeldPress heldPresses[] = {
+    {"RevealContinue", [](Screens& t) { return t.revealShown(); }, HOT_REVEAL_OK},
+    {"DealingContinue", [](Screens& t) { return t.dealingWaitShown(); }, HOT_DEAL_OK},
+};
+
+constexpr double leastHold = 1.5;
+
+class HeldThrough : public Screens, public testing::WithParamInterface<HeldPress> {};
+
+}  // namespace
+
+TEST_P(HeldThrough, TheTableLeavesTheSettingsPanelClosed)
+{
+    const HeldPress& press = GetParam();
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(press.reach(*this).empty());
+    ASSERT_TRUE(game->holdButtonUntil(middleX(press.control), middleY(press.control), tableIdle, leastHold,
+                                      hangTimeout))
+        << "the table never showed while the button was held";
+
+    // A panel opened by the held press would show a frame or two after the release.
+    const Image settled = game->waitForSteadyPicture(0.5, hangTimeout);
+    ASSERT_FALSE(settled.empty());
+    EXPECT_FALSE(settingsOpen(settled)) << "the held press opened the settings panel";
+    EXPECT_TRUE(tableIdle(settled)) << "the table at rest";
+
+    click(HOT_MENU_EXIT);
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAContinueButton, HeldThrough, testing::ValuesIn(heldPresses),
+                         [](const testing::TestParamInfo<HeldPress>& p) { return std::string(p.param.name); });
 
 // ---- The game installed from source, and unpacked from its Debian package ----
 

@@ -482,6 +482,31 @@ bool GameProcess::holdKeyUntil(const std::string& key, const std::function<bool(
     return seen;
 }
 
+void GameProcess::tapKey(const std::string& key) const
+{
+    moveTo(restX, restY);
+    server.xdotool("key " + key);
+}
+
+bool GameProcess::holdButtonUntil(int x, int y, const std::function<bool(const Image&)>& answered,
+                                  double leastSeconds, double timeoutSeconds) const
+{
+    moveTo(x, y);
+    server.xdotool("sleep 0.05 mousedown 1");
+    const auto start = Clock::now();
+    bool seen = false;
+    while (secondsSince(start) < timeoutSeconds && !(seen && secondsSince(start) >= leastSeconds)) {
+        if (!seen) {
+            const Image shot = screenshot();
+            seen = shot.empty() || answered(shot);
+        }
+        pause(0.01);
+    }
+    server.xdotool("mouseup 1 sleep 0.02 mousemove " + std::to_string(windowX + restX) + " " +
+                   std::to_string(windowY + restY));
+    return seen;
+}
+
 void GameProcess::sendCloseRequest() const
 {
     Display* dpy = server.connection();

@@ -148,6 +148,13 @@ public:
     // Returns whether the answer came.
     bool holdKeyUntil(const std::string& key, const std::function<bool(const Image&)>& answered,
                       double timeoutSeconds) const;
+    // A bare tap (xdotool key): down and up at once, likely between two of the game's reads.
+    void tapKey(const std::string& key) const;
+    // Presses the primary button at (x, y) and holds it at least `leastSeconds` and until the window
+    // shows the answer (or the time runs out); then releases it there and moves off every control.
+    // Returns whether the answer came.
+    bool holdButtonUntil(int x, int y, const std::function<bool(const Image&)>& answered, double leastSeconds,
+                         double timeoutSeconds) const;
     // What a window manager sends when the window's close box is clicked.
     void sendCloseRequest() const;
 
