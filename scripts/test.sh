@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up and builds the game and its tests, then runs every test in four runs: the suites of
-# build/ under a virtual X server; the long session, built again with AddressSanitizer and UBSan
-# in build-asan/; a short fuzz run of each data-file loader and its kept regression inputs, built
-# with clang and libFuzzer in build-fuzz/ (scripts/fuzz.sh fuzzes for longer); and last the
-# end-to-end tests, each on an X server of its own, with no heavy suite beside them. Other ctest
-# options (e.g. -R) go to every run. Fails if any run fails.
+# build/ under a virtual X server, a few seeds of the random-input soak among them; the long
+# session and the same soak seeds, built again with AddressSanitizer and UBSan in build-asan/
+# (scripts/soak.sh runs many more seeds); a short fuzz run of each data-file loader and its kept
+# regression inputs, built with clang and libFuzzer in build-fuzz/ (scripts/fuzz.sh fuzzes for
+# longer); and last the end-to-end tests, each on an X server of its own, with no heavy suite
+# beside them. Other ctest options (e.g. -R, or -LE soak) go to every run. Fails if any run fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

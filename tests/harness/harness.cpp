@@ -253,6 +253,13 @@ void clickCloseBox()
     emitWindowEvent(event);
 }
 
+void askToRepaint()
+{
+    ALLEGRO_EVENT event = {};
+    event.type = ALLEGRO_EVENT_DISPLAY_EXPOSE;
+    emitWindowEvent(event);
+}
+
 void withoutSoundDevice() { soundDeviceMissing = true; }
 int reserveSampleCalls() { return reserveCalls; }
 void passFlipsToDisplay(bool on)

@@ -139,6 +139,8 @@ void startGame();
 // system does; the game takes it at its next flip, poll or release-wait read.
 void pressKeyOnWindow(int keycode);
 void clickCloseBox();
+// Puts a repaint request on the window's event queue, as when the window is uncovered.
+void askToRepaint();
 // Makes the next al_install_audio fail, as on a machine without a sound device.
 void withoutSoundDevice();
 // How often al_reserve_samples was called.
