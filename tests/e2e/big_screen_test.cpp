@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data_names.h"
+#include "e2e/game_screens.h"
 #include "e2e/window_manager.h"
 #include "e2e/x_session.h"
 #include "gfx/atlas.h"
@@ -28,6 +28,11 @@
 
 using e2e::GameProcess;
 using e2e::Image;
+using e2e::dealingWait;
+using e2e::menuButtonShown;
+using e2e::revealWait;
+using e2e::sheet;
+using e2e::tableIdle;
 
 namespace {
 
@@ -38,14 +43,7 @@ constexpr int screenHeight = 1200;
 constexpr int pictureWidth = 800;
 constexpr int pictureHeight = 600;
 
-constexpr int continueX = 650;  // the dealing and reveal continue buttons
-constexpr int continueY = 515;
-constexpr int menuX = 650;
-constexpr int menuTop = 448;
-constexpr int menuPitch = 35;
 constexpr int revealButton = 0;
-constexpr int newDealButton = 1;
-constexpr int exitButton = 3;
 
 // How long the game may take for each stretch, with room for a loaded machine.
 constexpr double windowTimeout = 15.0;
@@ -54,12 +52,6 @@ constexpr double dealTimeout = 40.0;
 constexpr double screenTimeout = 15.0;
 constexpr double exitTimeout = 10.0;
 constexpr double quietSeconds = 0.25;  // a picture this long unchanged has settled
-
-const e2e::Sheet& sheet()
-{
-    static const e2e::Sheet loaded(std::string(GAME_DATA_DIR) + "/" + dataFile::sheet);
-    return loaded;
-}
 
 // Where the picture lies in the window, at a whole multiple.
 struct Place {
@@ -124,29 +116,6 @@ bool savePng(const Image& shot, const std::string& path)
     return saved;
 }
 
-const HotRect& hotRect(int id)
-{
-    return *std::find_if(std::begin(hotRects), std::end(hotRects), [id](const HotRect& r) { return r.id == id; });
-}
-
-bool dealingWait(const Image& picture)
-{
-    return e2e::showsPiece(picture, sheet(), atlas::continueDealing, continueX, continueY);
-}
-bool revealWait(const Image& picture)
-{
-    return e2e::showsPiece(picture, sheet(), atlas::continueReveal, continueX, continueY);
-}
-bool menuButtonShown(const Image& picture, int i)
-{
-    return e2e::showsPiece(picture, sheet(), atlas::menuButton(i), menuX, menuTop + menuPitch * i);
-}
-// The main table at rest: its menu drawn and the grid complete down to the last slot.
-bool tableIdle(const Image& picture)
-{
-    return menuButtonShown(picture, exitButton) && menuButtonShown(picture, newDealButton) &&
-           e2e::faceAt(picture, sheet(), e2e::gridSlotX(19), e2e::gridSlotY(19)) >= 0;
-}
 bool revealEnabled(const Image& picture) { return menuButtonShown(picture, revealButton); }
 bool anything(const Image& picture) { return picture.meanBrightness() > 10.0; }
 
@@ -206,8 +175,7 @@ protected:
     }
     void click(int id)
     {
-        const HotRect& r = hotRect(id);
-        click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        click(e2e::middleX(id), e2e::middleY(id));
     }
 
     // The trick on the first deal, the first dealt pair revealed. The window's size can be

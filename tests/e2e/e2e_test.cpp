@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/data_names.h"
+#include "e2e/game_screens.h"
 #include "e2e/x_session.h"
 #include "gfx/atlas.h"
 #include "input/input.h"
@@ -27,18 +28,17 @@
 namespace fs = std::filesystem;
 using e2e::GameProcess;
 using e2e::Image;
+using e2e::dealingWait;
+using e2e::menuButtonShown;
+using e2e::middleX;
+using e2e::middleY;
+using e2e::revealWait;
+using e2e::settingsOpen;
+using e2e::sheet;
+using e2e::tableIdle;
 
 namespace {
 
-constexpr int continueX = 650;  // the dealing and reveal continue buttons
-constexpr int continueY = 515;
-constexpr int menuX = 650;
-constexpr int menuTop = 448;
-constexpr int menuPitch = 35;
-constexpr int closeButtonX = 315;
-constexpr int closeButtonY = 350;
-constexpr int exitButton = 3;
-constexpr int newDealButton = 1;
 constexpr int revealButton = 0;
 
 // Dimmed cards keep 156/255 of their brightness over the 82 x 120 of the face.
@@ -48,41 +48,6 @@ constexpr int dimmedShare = 156;
 // never shows it into a failure with a message, long before ctest's timeout: no stretch of a
 // healthy run comes near it, however loaded the machine.
 constexpr double hangTimeout = 60.0;
-
-const e2e::Sheet& sheet()
-{
-    static const e2e::Sheet loaded(std::string(GAME_DATA_DIR) + "/" + dataFile::sheet);
-    return loaded;
-}
-
-int middleX(int id)
-{
-    for (const HotRect& r : hotRects) {
-        if (r.id == id) return (r.left + r.right) / 2;
-    }
-    return -1;
-}
-int middleY(int id)
-{
-    for (const HotRect& r : hotRects) {
-        if (r.id == id) return (r.top + r.bottom) / 2;
-    }
-    return -1;
-}
-
-bool dealingWait(const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::continueDealing, continueX, continueY); }
-bool revealWait(const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::continueReveal, continueX, continueY); }
-bool settingsOpen(const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::closeButton, closeButtonX, closeButtonY); }
-bool menuButtonShown(const Image& shot, int i)
-{
-    return e2e::showsPiece(shot, sheet(), atlas::menuButton(i), menuX, menuTop + menuPitch * i);
-}
-// The main table at rest: its menu drawn and the grid complete down to the last slot.
-bool tableIdle(const Image& shot)
-{
-    return menuButtonShown(shot, exitButton) && menuButtonShown(shot, newDealButton) &&
-           e2e::faceAt(shot, sheet(), e2e::gridSlotX(19), e2e::gridSlotY(19)) >= 0;
-}
 
 // A card on its way from the deck: the deck piece shown whole anywhere but on the deck pile. A
 // few of its pixels rule most places out before the whole piece is compared.

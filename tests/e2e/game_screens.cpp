@@ -1,0 +1,64 @@
+#include "e2e/game_screens.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "core/data_names.h"
+#include "gfx/atlas.h"
+#include "input/input.h"
+
+namespace e2e {
+namespace {
+
+constexpr int continueX = 650;  // the dealing and reveal continue buttons
+constexpr int continueY = 515;
+constexpr int menuX = 650;
+constexpr int menuTop = 448;
+constexpr int menuPitch = 35;
+constexpr int closeButtonX = 315;
+constexpr int closeButtonY = 350;
+constexpr int newDealButton = 1;
+constexpr int exitButton = 3;
+constexpr int lastSlot = 19;
+
+const HotRect& hotRect(int id)
+{
+    return *std::find_if(std::begin(hotRects), std::end(hotRects), [id](const HotRect& r) { return r.id == id; });
+}
+
+}  // namespace
+
+const Sheet& sheet()
+{
+    static const Sheet loaded(std::string(GAME_DATA_DIR) + "/" + dataFile::sheet);
+    return loaded;
+}
+
+int middleX(int hotId)
+{
+    const HotRect& r = hotRect(hotId);
+    return (r.left + r.right) / 2;
+}
+int middleY(int hotId)
+{
+    const HotRect& r = hotRect(hotId);
+    return (r.top + r.bottom) / 2;
+}
+
+bool dealingWait(const Image& picture) { return showsPiece(picture, sheet(), atlas::continueDealing, continueX, continueY); }
+bool revealWait(const Image& picture) { return showsPiece(picture, sheet(), atlas::continueReveal, continueX, continueY); }
+bool settingsOpen(const Image& picture) { return showsPiece(picture, sheet(), atlas::closeButton, closeButtonX, closeButtonY); }
+
+bool menuButtonShown(const Image& picture, int i)
+{
+    return showsPiece(picture, sheet(), atlas::menuButton(i), menuX, menuTop + menuPitch * i);
+}
+
+bool tableIdle(const Image& picture)
+{
+    return menuButtonShown(picture, exitButton) && menuButtonShown(picture, newDealButton) &&
+           faceAt(picture, sheet(), gridSlotX(lastSlot), gridSlotY(lastSlot)) >= 0;
+}
+
+}  // namespace e2e

@@ -1,0 +1,26 @@
+// The game's screens as the end-to-end tests recognise them in an 800 x 600 picture of the
+// window: the generated sheet they are drawn from, where the controls lie, and one test per
+// screen the tests wait for.
+#pragma once
+
+#include "e2e/x_session.h"
+
+namespace e2e {
+
+// The sheet the game under test loads, from its data directory.
+const Sheet& sheet();
+
+// The middle of a control's hit rectangle, in picture pixels.
+int middleX(int hotId);
+int middleY(int hotId);
+
+bool dealingWait(const Image& picture);  // the dealing wait's continue button
+bool revealWait(const Image& picture);   // the reveal screen's continue button
+bool settingsOpen(const Image& picture); // the settings panel's close button
+// Menu button i (0 reveal, 1 new deal, 2 settings, 3 exit) drawn as the sheet has it: the reveal
+// button is greyed while no row is ticked.
+bool menuButtonShown(const Image& picture, int i);
+// The main table at rest: its menu drawn and the grid complete down to the last slot.
+bool tableIdle(const Image& picture);
+
+}  // namespace e2e
