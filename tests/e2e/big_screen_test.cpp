@@ -29,6 +29,7 @@
 using e2e::GameProcess;
 using e2e::Image;
 using e2e::dealingWait;
+using e2e::hangTimeout;
 using e2e::menuButtonShown;
 using e2e::revealWait;
 using e2e::sheet;
@@ -45,12 +46,6 @@ constexpr int pictureHeight = 600;
 
 constexpr int revealButton = 0;
 
-// How long the game may take for each stretch, with room for a loaded machine.
-constexpr double windowTimeout = 15.0;
-constexpr double titleTimeout = 15.0;
-constexpr double dealTimeout = 40.0;
-constexpr double screenTimeout = 15.0;
-constexpr double exitTimeout = 10.0;
 constexpr double quietSeconds = 0.25;  // a picture this long unchanged has settled
 
 // Where the picture lies in the window, at a whole multiple.
@@ -127,7 +122,7 @@ protected:
     void start()
     {
         game = std::make_unique<GameProcess>(server, GAME_EXECUTABLE, GAME_DATA_DIR);
-        ASSERT_TRUE(game->findWindow(windowTimeout)) << "no 800 x 600 game window\n" << game->output();
+        ASSERT_TRUE(game->findWindow(hangTimeout)) << "no 800 x 600 game window\n" << game->output();
         place = ownSize;
     }
 
@@ -194,11 +189,11 @@ protected:
 void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
                           const std::function<void(const Image& dealt)>& atDealingWait)
 {
-    ASSERT_FALSE(shown(anything, titleTimeout, "the title").empty());
+    ASSERT_FALSE(shown(anything, hangTimeout, "the title").empty());
     click(pictureWidth / 2, pictureHeight / 2);
     asTheDealBegins();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    const Image dealt = shown(dealingWait, dealTimeout, "the dealing wait");
+    const Image dealt = shown(dealingWait, hangTimeout, "the dealing wait");
     ASSERT_FALSE(dealt.empty());
     std::vector<int> faces;
     for (const e2e::DealtCard& card : e2e::recogniseDeal(dealt, sheet())) faces.push_back(card.face);
@@ -208,7 +203,7 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
     ASSERT_FALSE(testing::Test::HasFatalFailure());
 
     click(HOT_DEAL_OK);
-    const Image table = shown(tableIdle, dealTimeout, "the grid with the main menu");
+    const Image table = shown(tableIdle, hangTimeout, "the grid with the main menu");
     ASSERT_FALSE(table.empty());
     const std::vector<int> grid = e2e::recogniseGrid(table, sheet());
     ASSERT_EQ(std::set<int>(grid.begin(), grid.end()), std::set<int>(faces.begin(), faces.end()));
@@ -217,9 +212,9 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
     const int a = slotOf(faces[0]), b = slotOf(faces[1]);
     std::printf("pair 0 in slots %d and %d\n", a, b);
     for (int row : std::set<int>{a / 5, b / 5}) click(HOT_ROW_1 + row);
-    ASSERT_FALSE(shown(revealEnabled, screenTimeout, "the reveal button enabled").empty());
+    ASSERT_FALSE(shown(revealEnabled, hangTimeout, "the reveal button enabled").empty());
     click(HOT_MENU_REVEAL);
-    const Image revealed = shown(revealWait, screenTimeout, "the reveal");
+    const Image revealed = shown(revealWait, hangTimeout, "the reveal");
     ASSERT_FALSE(revealed.empty());
     // The pair bright, every other card dimmed past recognition.
     for (int s = 0; s < 20; ++s) {
@@ -230,7 +225,7 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
         EXPECT_TRUE(savePng(lastShot, path)) << "cannot save " << path;
     }
     click(HOT_REVEAL_OK);
-    ASSERT_FALSE(shown(tableIdle, screenTimeout, "the table after the reveal").empty());
+    ASSERT_FALSE(shown(tableIdle, hangTimeout, "the table after the reveal").empty());
 }
 
 }  // namespace
@@ -240,9 +235,9 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
 void BigScreen::sameAtOwnSize(const Image& dealt, int width, int height, const Place& at)
 {
     resize(pictureWidth, pictureHeight, ownSize);
-    EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait at 800 x 600") == dealt);
+    EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait at 800 x 600") == dealt);
     resize(width, height, at);
-    EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait at the larger size again") == dealt);
+    EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait at the larger size again") == dealt);
 }
 
 // Resized during the title's fade-in, to twice the picture's size.
@@ -250,13 +245,13 @@ TEST_F(BigScreen, ResizedToTwiceThePicturePlaysATrickAtTheScaledPositions)
 {
     start();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_FALSE(game->waitFor([](const Image& shot) { return shot.meanBrightness() > 1.0; }, titleTimeout).empty());
+    ASSERT_FALSE(game->waitFor([](const Image& shot) { return shot.meanBrightness() > 1.0; }, hangTimeout).empty());
     const Place twice{0, 0, 2};
     resize(2 * pictureWidth, 2 * pictureHeight, twice);
     playTrick([] {}, [&](const Image& dealt) { sameAtOwnSize(dealt, 2 * pictureWidth, 2 * pictureHeight, twice); });
     ASSERT_FALSE(HasFatalFailure());
     click(HOT_MENU_EXIT);
-    EXPECT_EQ(game->waitForExit(exitTimeout), 0) << game->output();
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
 }
 
 // Resized wider as the deal begins: the picture at its own size between bars.
@@ -270,7 +265,7 @@ TEST_F(BigScreen, ResizedWiderPlaysATrickWithThePictureBetweenBars)
               [&](const Image& dealt) { sameAtOwnSize(dealt, wider, pictureHeight, betweenBars); });
     ASSERT_FALSE(HasFatalFailure());
     click(HOT_MENU_EXIT);
-    EXPECT_EQ(game->waitForExit(exitTimeout), 0) << game->output();
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
 }
 
 // Under a window manager, F11 during the title's fade-in puts the window into full screen: the
@@ -284,21 +279,21 @@ TEST_F(BigScreen, FullScreenUnderAWindowManagerPlaysATrickAndEscapeEndsIt)
     const Place full{(screenWidth - 2 * pictureWidth) / 2, 0, 2};
     auto toggleFullScreen = [&](int width, int height, const Place& at) {
         game->pressKey("F11");
-        ASSERT_TRUE(game->waitForSize(width, height, screenTimeout)) << "F11 did not give " << width << " x " << height;
+        ASSERT_TRUE(game->waitForSize(width, height, hangTimeout)) << "F11 did not give " << width << " x " << height;
         place = at;
     };
-    ASSERT_FALSE(game->waitFor([](const Image& shot) { return shot.meanBrightness() > 1.0; }, titleTimeout).empty());
+    ASSERT_FALSE(game->waitFor([](const Image& shot) { return shot.meanBrightness() > 1.0; }, hangTimeout).empty());
     toggleFullScreen(screenWidth, screenHeight, full);
     ASSERT_FALSE(HasFatalFailure());
     playTrick([] {}, [&](const Image& dealt) {
         toggleFullScreen(pictureWidth, pictureHeight, ownSize);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
-        EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait back in the window") == dealt);
+        EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait back in the window") == dealt);
         toggleFullScreen(screenWidth, screenHeight, full);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
-        EXPECT_TRUE(shown(dealingWait, screenTimeout, "the dealing wait in full screen again") == dealt);
+        EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait in full screen again") == dealt);
     });
     ASSERT_FALSE(HasFatalFailure());
     game->pressKey("Escape");
-    EXPECT_EQ(game->waitForExit(exitTimeout), 0) << game->output();
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
 }

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using e2e::GameProcess;
 using e2e::Image;
 using e2e::dealingWait;
+using e2e::hangTimeout;
 using e2e::menuButtonShown;
 using e2e::middleX;
 using e2e::middleY;
@@ -44,10 +45,6 @@ constexpr int revealButton = 0;
 // Dimmed cards keep 156/255 of their brightness over the 82 x 120 of the face.
 constexpr int dimmedShare = 156;
 
-// Every wait is for a picture (or the end of the process). This limit only turns a game that
-// never shows it into a failure with a message, long before ctest's timeout: no stretch of a
-// healthy run comes near it, however loaded the machine.
-constexpr double hangTimeout = 60.0;
 
 // A card on its way from the deck: the deck piece shown whole anywhere but on the deck pile. A
 // few of its pixels rule most places out before the whole piece is compared.

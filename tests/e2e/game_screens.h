@@ -7,6 +7,11 @@
 
 namespace e2e {
 
+// Every wait is for a picture (or the end of the process). This limit only turns a game that
+// never shows it into a failure with a message, long before ctest's timeout: no stretch of a
+// healthy run comes near it, however loaded the machine.
+constexpr double hangTimeout = 60.0;
+
 // The sheet the game under test loads, from its data directory.
 const Sheet& sheet();
 
