@@ -1,45 +1,23 @@
 #!/usr/bin/env bash
-# Sets up and builds the game and its tests, then runs every test in four runs: the suites of
-# build/ under a virtual X server, a few seeds of the random-input soak among them; the long
-# session and the same soak seeds, built again with AddressSanitizer and UBSan in build-asan/
-# (scripts/soak.sh runs many more seeds); a short fuzz run of each data-file loader and its kept
-# regression inputs, built with clang and libFuzzer in build-fuzz/ (scripts/fuzz.sh fuzzes for
-# longer); and last the end-to-end tests, each on an X server of its own, with no heavy suite
-# beside them. Other ctest options (e.g. -R, or -LE soak) go to every run. Fails if any run fails.
+# The whole test command: sets up every platform the game ships for, builds, and runs each
+# platform's tests in turn (scripts/test-<platform>.sh): Linux, then Windows under Wine, then the
+# web in Chromium. Fails if any of them fails, after running them all.
+#   scripts/test.sh [--only linux|windows|web]... [ctest options for the Linux runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAGICZNE_PARY_SANITIZE=ON
-cmake --build build-asan -j"$(nproc)" --target game_tests
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAGICZNE_PARY_FUZZ=ON
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_all
-
-# Runs a command on a virtual X server of its own. Xvfb picks a free display itself (-displayfd),
-# so that servers others start at the same moment cannot collide with it; every test process
-# connects anew, and without -noreset the server would reset whenever its last client left and
-# drop a connection coming in meanwhile (a window that cannot open).
-withXServer() {
-    local numberFile pid status=0
-    numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$numberFile" 2>/dev/null &
-    pid=$!
-    while [[ ! -s "$numberFile" ]]; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "Xvfb did not start" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
-    DISPLAY=":$(head -n 1 "$numberFile")" "$@" || status=$?
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    rm -f "$numberFile"
-    return "$status"
-}
+platforms=()
+while [[ ${1:-} == --only ]]; do
+    platforms+=("${2:?--only needs a platform: linux, windows or web}")
+    shift 2
+done
+((${#platforms[@]})) || platforms=(linux windows web)
 
 status=0
-withXServer ctest --test-dir build -LE e2e -j"$(nproc)" --output-on-failure "$@" || status=$?
-withXServer ctest --test-dir build-asan --output-on-failure "$@" || status=$?
-withXServer ctest --test-dir build-fuzz -j"$(nproc)" --output-on-failure "$@" || status=$?
-ctest --test-dir build -L e2e -j"$(nproc)" --output-on-failure "$@" || status=$?
+for platform in "${platforms[@]}"; do
+    [[ -x scripts/test-$platform.sh ]] || { echo "no tests for the platform \"$platform\"" >&2; exit 2; }
+    echo "==== $platform ====" >&2
+    start=$SECONDS
+    scripts/test-"$platform".sh "$@" || { status=$?; echo "==== $platform: FAILED ====" >&2; }
+    echo "==== $platform: $((SECONDS - start)) s ====" >&2
+done
 exit "$status"
