@@ -62,6 +62,14 @@ PicturePlacement placement{0, 0, windowWidth, windowHeight};
 bool pacing = false;
 double dueTime = 0.0;
 
+EventsSeen eventsSeen;            // since the last takeEventsSeen
+bool eventTakenSinceRead = false;  // an event left the queue after the last readMouse
+
+// The sound output plays while a sample may sound: a wait stops it once the last one has ended,
+// playOnce starts it again. The margin covers what the output still holds when the mixer is done.
+constexpr double outputTail = 0.25;
+double soundEnds = 0.0;  // al_get_time when the last sample played so far has been heard whole
+
 void createBackBuffer()
 {
     backBuffer = al_create_bitmap(windowWidth, windowHeight);
@@ -181,6 +189,40 @@ void takeKey(int keycode)
     if (keycode == ALLEGRO_KEY_F11) toggleFullScreen();
 }
 
+// Window pixels to picture pixels, as the picture is placed in the window now.
+void toPicture(int& x, int& y)
+{
+    if (placement.x == 0 && placement.y == 0 && placement.width == windowWidth) return;
+    x = picturePixel(x, placement.x, scaleAcross());
+    y = picturePixel(y, placement.y, scaleDown());
+}
+
+// Button b of an event is bit b - 1 of a state's mask. The first press since the last look keeps
+// its place; later ones only add their buttons.
+void notePress(const ALLEGRO_MOUSE_EVENT& press)
+{
+    if (!eventsSeen.pressed) {
+        eventsSeen.pressed = true;
+        eventsSeen.pressX = press.x;
+        eventsSeen.pressY = press.y;
+        toPicture(eventsSeen.pressX, eventsSeen.pressY);
+    }
+    eventsSeen.pressButtons |= 1 << (press.button - 1);
+}
+
+ALLEGRO_VOICE* soundOutput() { return soundDeviceReady ? al_get_default_voice() : nullptr; }
+
+bool soundOutputOn()
+{
+    ALLEGRO_VOICE* voice = soundOutput();
+    return voice != nullptr && al_get_voice_playing(voice);
+}
+
+void stopSoundOutputWhenSilent(double now)
+{
+    if (now >= soundEnds && soundOutputOn()) al_set_voice_playing(soundOutput(), false);
+}
+
 }  // namespace
 
 bool openWindow()
@@ -198,6 +240,7 @@ bool openWindow()
     windowEvents = al_create_event_queue();
     al_register_event_source(windowEvents, al_get_display_event_source(display));
     if (al_is_keyboard_installed()) al_register_event_source(windowEvents, al_get_keyboard_event_source());
+    if (al_is_mouse_installed()) al_register_event_source(windowEvents, al_get_mouse_event_source());
     // The desktop's GL context is never lost, so the library need not keep a copy in memory of
     // every picture it holds as a texture.
     al_set_new_bitmap_flags(al_get_new_bitmap_flags() | ALLEGRO_NO_PRESERVE_TEXTURE);
@@ -281,14 +324,47 @@ void takeWindowEvents()
     if (windowEvents == nullptr) return;
     ALLEGRO_EVENT event;
     while (al_get_next_event(windowEvents, &event)) {
+        eventsSeen.any = true;
+        eventTakenSinceRead = true;
         switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_CLOSE: windowCloseSeen = true; break;
         case ALLEGRO_EVENT_KEY_DOWN: takeKey(event.keyboard.keycode); break;
         case ALLEGRO_EVENT_DISPLAY_EXPOSE: repaintPending = true; break;
         case ALLEGRO_EVENT_DISPLAY_RESIZE: resizeWindow(); break;
+        case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: notePress(event.mouse); break;
         default: break;
         }
     }
+}
+
+EventsSeen takeEventsSeen()
+{
+    const EventsSeen seen = eventsSeen;
+    eventsSeen = {};
+    return seen;
+}
+
+// An event taken from the queue after the caller's last read may be one the read missed, so the
+// wait must not take the empty queue for quiet. After sleeping, pacing starts afresh: the frames
+// that follow are not behind.
+bool waitForWindowEvent(double until)
+{
+    if (windowEvents == nullptr || eventTakenSinceRead) return true;
+    for (;;) {
+        const double now = al_get_time();
+        stopSoundOutputWhenSilent(now);
+        if (until != forever && now >= until) break;
+        double wakeAt = until;
+        if (soundOutputOn() && (wakeAt == forever || soundEnds < wakeAt)) wakeAt = soundEnds;
+        pacing = false;
+        if (wakeAt == forever) {
+            al_wait_for_event(windowEvents, nullptr);
+            return true;
+        }
+        if (al_wait_for_event_timed(windowEvents, nullptr, static_cast<float>(wakeAt - now))) return true;
+        if (wakeAt == until) break;  // its time is over, give or take the rounding of the timeout
+    }
+    return false;
 }
 
 // Flips that show nothing in the window leave it nothing to show again.
@@ -299,16 +375,20 @@ void keepWindowShown()
 
 void readMouse(ALLEGRO_MOUSE_STATE* state)
 {
+    eventTakenSinceRead = false;
     al_get_mouse_state(state);
-    if (placement.x == 0 && placement.y == 0 && placement.width == windowWidth) return;
-    state->x = picturePixel(state->x, placement.x, scaleAcross());
-    state->y = picturePixel(state->y, placement.y, scaleDown());
+    toPicture(state->x, state->y);
 }
 
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
 {
     if (!soundDeviceReady) return;
+    ALLEGRO_VOICE* voice = soundOutput();
+    if (voice != nullptr && !al_get_voice_playing(voice)) al_set_voice_playing(voice, true);
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
+    const double heard = static_cast<double>(al_get_sample_length(sample)) /
+                         static_cast<double>(al_get_sample_frequency(sample)) / static_cast<double>(speed);
+    soundEnds = std::max(soundEnds, al_get_time() + heard + outputTail);
 }
 
 void showInWindow(bool on)
