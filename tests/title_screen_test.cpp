@@ -123,7 +123,9 @@ TEST_F(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
         EXPECT_EQ(pollCount(), c.polls);
         EXPECT_TRUE(beats() == expectedBeats(33, static_cast<int>(c.polls), c.fadeOut, c.steps));
         // Sleeping or resting, the hold lasts 301 polls' time, 10 ms each.
-        if (c.polls == 301) EXPECT_NEAR(harness::recordsOf(Event::Poll).back().time - firstPollTime(), 3.0, 1e-9);
+        if (c.polls == 301) {
+            EXPECT_NEAR(harness::recordsOf(Event::Poll).back().time - firstPollTime(), 3.0, 1e-9);
+        }
         EXPECT_EQ(al_get_target_bitmap(), backBuffer);
     }
 }

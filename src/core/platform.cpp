@@ -65,10 +65,12 @@ double dueTime = 0.0;
 EventsSeen eventsSeen;            // since the last takeEventsSeen
 bool eventTakenSinceRead = false;  // an event left the queue after the last readMouse
 
-// The sound output plays while a sample may sound: a wait stops it once the last one has ended,
-// playOnce starts it again. The margin covers what the output still holds when the mixer is done.
+// The sound output lives while a sample may sound: a wait closes it once the last one has ended,
+// so that the sound server has nothing to play, and playOnce opens it again. The margin covers
+// what the output still holds when the mixer is done.
 constexpr double outputTail = 0.25;
-double soundEnds = 0.0;  // al_get_time when the last sample played so far has been heard whole
+double soundEnds = 0.0;       // al_get_time when the last sample played so far has been heard whole
+bool soundOutputOff = false;  // a wait closed it
 
 void createBackBuffer()
 {
@@ -210,17 +212,17 @@ void notePress(const ALLEGRO_MOUSE_EVENT& press)
     eventsSeen.pressButtons |= 1 << (press.button - 1);
 }
 
-ALLEGRO_VOICE* soundOutput() { return soundDeviceReady ? al_get_default_voice() : nullptr; }
+// Whether a sample may still sound: the wait must wake when it ends, to close the output.
+bool soundStillPlaying(double now) { return soundDeviceReady && !soundOutputOff && now < soundEnds; }
 
-bool soundOutputOn()
-{
-    ALLEGRO_VOICE* voice = soundOutput();
-    return voice != nullptr && al_get_voice_playing(voice);
-}
-
+// A voice that streams the mixer cannot be paused, and a stopped one still keeps its stream to
+// the sound server, which then plays silence: the default voice goes altogether. The default
+// mixer stays, with its sample instances.
 void stopSoundOutputWhenSilent(double now)
 {
-    if (now >= soundEnds && soundOutputOn()) al_set_voice_playing(soundOutput(), false);
+    if (!soundDeviceReady || soundOutputOff || now < soundEnds) return;
+    al_set_default_voice(nullptr);
+    soundOutputOff = true;
 }
 
 }  // namespace
@@ -355,7 +357,7 @@ bool waitForWindowEvent(double until)
         stopSoundOutputWhenSilent(now);
         if (until != forever && now >= until) break;
         double wakeAt = until;
-        if (soundOutputOn() && (wakeAt == forever || soundEnds < wakeAt)) wakeAt = soundEnds;
+        if (soundStillPlaying(now) && (wakeAt == forever || soundEnds < wakeAt)) wakeAt = soundEnds;
         pacing = false;
         if (wakeAt == forever) {
             al_wait_for_event(windowEvents, nullptr);
@@ -383,8 +385,7 @@ void readMouse(ALLEGRO_MOUSE_STATE* state)
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
 {
     if (!soundDeviceReady) return;
-    ALLEGRO_VOICE* voice = soundOutput();
-    if (voice != nullptr && !al_get_voice_playing(voice)) al_set_voice_playing(voice, true);
+    if (soundOutputOff && al_restore_default_mixer()) soundOutputOff = false;  // a new default voice
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
     const double heard = static_cast<double>(al_get_sample_length(sample)) /
                          static_cast<double>(al_get_sample_frequency(sample)) / static_cast<double>(speed);
@@ -399,3 +400,40 @@ void showInWindow(bool on)
 void drawWholeFrames(bool on) { wholeFrames = on; }
 void askForSingleBuffer(bool on) { singleBufferWanted = on; }
 PicturePlacement picturePlacement() { return placement; }
+
+#if defined(__linux__)
+// On X11 the library's event thread waits for the X connection with select() and a timeout of a
+// tenth of a second, "just for safety", so a game with nothing to do still woke ten times a
+// second. That one wait is lengthened to a second: the thread still wakes at once whenever the X
+// server sends anything, and the window's events come on that connection, which no other thread
+// reads while the game waits. Every other select() of the process goes through unchanged.
+#include <dlfcn.h>
+#include <sys/select.h>
+
+namespace {
+
+constexpr suseconds_t eventThreadSafetyWake = 100000;  // microseconds, as the library asks
+constexpr timeval lengthenedSafetyWake{1, 0};
+
+bool waitsOnOneConnection(int nfds, const fd_set* readfds, const fd_set* writefds, const fd_set* exceptfds)
+{
+    if (readfds == nullptr || writefds != nullptr || exceptfds != nullptr || nfds < 1) return false;
+    for (int fd = 0; fd < nfds - 1; ++fd) {
+        if (FD_ISSET(fd, readfds)) return false;
+    }
+    return FD_ISSET(nfds - 1, readfds);
+}
+
+}  // namespace
+
+extern "C" int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, timeval* timeout)
+{
+    using Select = int (*)(int, fd_set*, fd_set*, fd_set*, timeval*);
+    static const auto next = reinterpret_cast<Select>(dlsym(RTLD_NEXT, "select"));
+    if (timeout != nullptr && timeout->tv_sec == 0 && timeout->tv_usec == eventThreadSafetyWake &&
+        waitsOnOneConnection(nfds, readfds, writefds, exceptfds)) {
+        *timeout = lengthenedSafetyWake;
+    }
+    return next(nfds, readfds, writefds, exceptfds, timeout);
+}
+#endif

@@ -46,8 +46,7 @@ std::function<void()> windowFlipHook;
 bool discardingFlips = false;
 int reserveCalls = 0;
 // The default voice of a machine with a sound device: the samples are never heard, but the game
-// switches the output on and off.
-int voiceStandIn = 0;
+// closes the output and opens it again.
 bool voiceOn = true;
 std::vector<VoiceSwitch> voiceLog;
 
@@ -489,12 +488,17 @@ bool __wrap_al_wait_for_event_timed(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* e
 
 ALLEGRO_EVENT_SOURCE* __wrap_al_get_mouse_event_source(void) { return scriptedMouse(); }
 
-ALLEGRO_VOICE* __wrap_al_get_default_voice(void) { return reinterpret_cast<ALLEGRO_VOICE*>(&voiceStandIn); }
-bool __wrap_al_get_voice_playing(const ALLEGRO_VOICE*) { return voiceOn; }
-bool __wrap_al_set_voice_playing(ALLEGRO_VOICE*, bool on)
+// The default voice goes, or comes back with the default mixer attached.
+void __wrap_al_set_default_voice(ALLEGRO_VOICE* voice)
 {
-    voiceOn = on;
-    voiceLog.push_back({current.now, on});
+    if (voice != nullptr) throw std::logic_error("the harness stands in only for the default voice's going");
+    voiceOn = false;
+    voiceLog.push_back({current.now, false});
+}
+bool __wrap_al_restore_default_mixer(void)
+{
+    voiceOn = true;
+    voiceLog.push_back({current.now, true});
     return true;
 }
 

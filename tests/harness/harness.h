@@ -146,8 +146,9 @@ void clickCloseBox();
 void askToRepaint();
 // Makes the next al_install_audio fail, as on a machine without a sound device.
 void withoutSoundDevice();
-// The sound output (the default voice) with a sound device: whether it plays now, and every time
-// the game switched it on or off, with the virtual time.
+// The sound output (the default voice) with a sound device: whether it is there now, and every
+// time the game closed it (al_set_default_voice) or opened it again (al_restore_default_mixer),
+// with the virtual time.
 struct VoiceSwitch {
     double time;
     bool on;
