@@ -13,7 +13,7 @@ packages=(
     liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
     liballegro-audio5-dev liballegro-acodec5-dev zlib1g-dev libfreetype-dev
     fonts-liberation2
-    libgtest-dev libx11-dev xvfb xauth xdotool openbox
+    libgtest-dev libx11-dev libxtst-dev xvfb xauth xdotool openbox
     dpkg-dev lintian desktop-file-utils appstream
     clang libclang-rt-14-dev llvm fonttools
 )

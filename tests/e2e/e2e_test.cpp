@@ -508,23 +508,65 @@ TEST_F(Screens, EscapeTappedWhileTheCardsAreDealtEndsTheGameAtOnce)
     EXPECT_LT(darkest, 0.05 * brightest) << "the window never went dark before it closed";
 }
 
-// A zero-length click on Dalej, then on a row box, the pointer leaving the control at once: each
-// acts where it was made, the first laying out the grid, the second ticking the box.
-TEST_F(Screens, ZeroLengthClicksOnDalejAndOnARowBoxAct)
+namespace {
+
+// Row box i's tick at (610, 94 + 124 i). The tick is mostly see-through: its opaque pixels alone
+// are compared, every one of them.
+bool rowTicked(const Image& shot, int row)
 {
+    constexpr SheetPiece tick = atlas::rowTick;
+    const int x = 610, y = 94 + 124 * row;
+    int compared = 0;
+    for (int j = 0; j < tick.h; ++j) {
+        for (int i = 0; i < tick.w; ++i) {
+            const std::uint8_t* p = sheet().at(tick.x + i, tick.y + j);
+            if (p[3] != 255) continue;
+            const e2e::Rgb shown = shot.at(x + i, y + j);
+            if (std::abs(shown.r - p[0]) > e2e::pixelTolerance || std::abs(shown.g - p[1]) > e2e::pixelTolerance ||
+                std::abs(shown.b - p[2]) > e2e::pixelTolerance) {
+                return false;
+            }
+            ++compared;
+        }
+    }
+    return compared > 0;
+}
+
+// A click on Dalej, then on a row box, the pointer leaving the control at once, sent as xdotool
+// sends a click (a millisecond or so down) and as a zero-length click that no read of the mouse's
+// state can see: each acts where it was made, the first laying out the grid, the second ticking
+// the box.
+struct Tap {
+    const char* name;
+    void (GameProcess::*send)(int x, int y) const;
+};
+
+void PrintTo(const Tap& tap, std::ostream* out) { *out << tap.name; }
+
+const Tap taps[] = {
+    {"XdotoolClick", &GameProcess::tapButton},
+    {"ZeroLength", &GameProcess::tapButtonAtOnce},
+};
+
+class Tapped : public Screens, public testing::WithParamInterface<Tap> {};
+
+}  // namespace
+
+TEST_P(Tapped, DalejLaysOutTheGridAndARowBoxTicks)
+{
+    const Tap& tap = GetParam();
     start();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_FALSE(dealingWaitShown().empty());
-    game->tapButton(middleX(HOT_DEAL_OK), middleY(HOT_DEAL_OK));
-    ASSERT_FALSE(waitFor(tableIdle, "the grid after a zero-length click on Dalej").empty());
+    ((*game).*tap.send)(middleX(HOT_DEAL_OK), middleY(HOT_DEAL_OK));
+    const Image grid = waitFor(tableIdle, "the grid after a tap on Dalej");
+    ASSERT_FALSE(grid.empty());
 
     constexpr int row = 2;
-    constexpr int tickX = 610, tickY = 94 + 124 * row;
-    game->tapButton(middleX(HOT_ROW_1 + row), middleY(HOT_ROW_1 + row));
-    const Image ticked = waitFor(
-        [&](const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::rowTick, tickX, tickY); },
-        "the row box ticked by a zero-length click");
-    ASSERT_FALSE(ticked.empty());
+    ASSERT_FALSE(rowTicked(grid, row));
+    ((*game).*tap.send)(middleX(HOT_ROW_1 + row), middleY(HOT_ROW_1 + row));
+    ASSERT_FALSE(waitFor([](const Image& shot) { return rowTicked(shot, row); }, "the row box ticked by a tap")
+                     .empty());
     EXPECT_FALSE(waitFor([](const Image& shot) { return menuButtonShown(shot, revealButton); },
                          "the reveal button enabled")
                      .empty());
@@ -532,6 +574,9 @@ TEST_F(Screens, ZeroLengthClicksOnDalejAndOnARowBoxAct)
     click(HOT_MENU_EXIT);
     EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
 }
+
+INSTANTIATE_TEST_SUITE_P(Both, Tapped, testing::ValuesIn(taps),
+                         [](const testing::TestParamInfo<Tap>& t) { return std::string(t.param.name); });
 
 // ---- A press held from one screen into the next ----
 

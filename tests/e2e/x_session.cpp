@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -462,6 +463,17 @@ void GameProcess::tapButton(int x, int y) const
     server.xdotool("mousemove " + std::to_string(windowX + x) + " " + std::to_string(windowY + y) +
                    " sleep 0.05 click 1 mousemove " + std::to_string(windowX + restX) + " " +
                    std::to_string(windowY + restY));
+}
+
+void GameProcess::tapButtonAtOnce(int x, int y) const
+{
+    Display* dpy = server.connection();
+    constexpr int primary = 1;
+    XTestFakeMotionEvent(dpy, -1, windowX + x, windowY + y, CurrentTime);
+    XTestFakeButtonEvent(dpy, primary, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, primary, False, CurrentTime);
+    XTestFakeMotionEvent(dpy, -1, windowX + restX, windowY + restY, CurrentTime);
+    XFlush(dpy);
 }
 
 void GameProcess::pressKey(const std::string& key, double holdSeconds) const

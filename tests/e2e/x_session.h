@@ -141,9 +141,13 @@ public:
     // Real input through xdotool, at window coordinates. A press lasts `holdSeconds`, past
     // several polls of the game, and the pointer then moves off every control.
     void click(int x, int y, double holdSeconds = 0.15) const;
-    // A zero-length click (xdotool click 1), as a touch screen or a remote desktop sends one, and
-    // the pointer off every control at once: likely all between two of the game's reads.
+    // A short click as xdotool sends it (click 1: down and up a millisecond or so apart), and the
+    // pointer off every control at once.
     void tapButton(int x, int y) const;
+    // A zero-length click: the pointer onto (x, y), the button down and up, and the pointer off
+    // every control, sent to the X server in one go (XTest), so that no read of the mouse's state
+    // can show the button down or the pointer there.
+    void tapButtonAtOnce(int x, int y) const;
     void moveTo(int x, int y) const;
     void pressKey(const std::string& key, double holdSeconds = 0.15) const;
     // Holds the key until the window shows the game's answer (or the window goes, or the time
