@@ -88,17 +88,27 @@ struct Within {
     Within& operator=(const Within&) = delete;
 };
 
+// An event source of the harness's own, set up when first asked for; it lives as long as the process.
+struct UserSource {
+    ALLEGRO_EVENT_SOURCE source;
+    bool made = false;
+    ALLEGRO_EVENT_SOURCE* get()
+    {
+        if (!made) {
+            al_init_user_event_source(&source);
+            made = true;
+        }
+        return &source;
+    }
+};
+
 // A user event source that stands for the window system.
 ALLEGRO_EVENT_SOURCE* windowSystem()
 {
-    static ALLEGRO_EVENT_SOURCE source;
-    static bool made = false;
-    if (!made) {
-        al_init_user_event_source(&source);
-        made = true;
-    }
-    al_register_event_source(windowEvents, &source);  // once per queue; again does nothing
-    return &source;
+    static UserSource windowSystemSource;
+    ALLEGRO_EVENT_SOURCE* source = windowSystemSource.get();
+    al_register_event_source(windowEvents, source);  // once per queue; again does nothing
+    return source;
 }
 
 void emitWindowEvent(ALLEGRO_EVENT& event)
@@ -111,13 +121,8 @@ void emitWindowEvent(ALLEGRO_EVENT& event)
 // no test moves, sends none to the game.
 ALLEGRO_EVENT_SOURCE* scriptedMouse()
 {
-    static ALLEGRO_EVENT_SOURCE source;
-    static bool made = false;
-    if (!made) {
-        al_init_user_event_source(&source);
-        made = true;
-    }
-    return &source;
+    static UserSource mouseSource;
+    return mouseSource.get();
 }
 
 Input readInput()
