@@ -576,7 +576,7 @@ TEST_P(Tapped, DalejLaysOutTheGridAndARowBoxTicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, Tapped, testing::ValuesIn(taps),
-                         [](const testing::TestParamInfo<Tap>& t) { return std::string(t.param.name); });
+                         [](const testing::TestParamInfo<Tap>& sent) { return std::string(sent.param.name); });
 
 // ---- A press held from one screen into the next ----
 
