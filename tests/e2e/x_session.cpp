@@ -282,9 +282,24 @@ std::string XServer::xdotool(const std::string& arguments) const
 
 // ---- The game ----
 
-GameProcess::GameProcess(const XServer& xserver, const std::string& executable, const std::string& workingDirectory,
-                         const std::vector<std::string>& extraEnvironment)
-    : server(xserver)
+namespace {
+
+// A Windows build of the game runs under Wine, in the process started here (its window carries
+// that process's id), with the Wine prefix of the environment (WINEPREFIX).
+bool windowsExecutable(const std::string& executable)
+{
+    return executable.size() > 4 && executable.compare(executable.size() - 4, 4, ".exe") == 0;
+}
+
+// Wine's desktop process stays connected to the X server the first Windows program of a prefix
+// ran on: it is ended with the game, so that the next game, on another server, starts afresh.
+void endWineSession() { std::system("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1"); }
+
+}  // namespace
+
+GameProcess::GameProcess(const XServer& xserver, const std::string& executablePath,
+                         const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment)
+    : server(xserver), executable(executablePath)
 {
     char path[] = "/tmp/magiczne-pary-e2e-XXXXXX";
     const int logFd = mkstemp(path);
@@ -299,7 +314,11 @@ GameProcess::GameProcess(const XServer& xserver, const std::string& executable, 
         for (const std::string& entry : extraEnvironment) putenv(strdup(entry.c_str()));
         dup2(logFd, 1);
         dup2(logFd, 2);
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        if (windowsExecutable(executable)) {
+            execlp("wine", "wine", executable.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(logFd);
@@ -311,6 +330,7 @@ GameProcess::~GameProcess()
         kill(processPid, SIGKILL);
         waitpid(processPid, nullptr, 0);
     }
+    if (windowsExecutable(executable)) endWineSession();
     if (!logPath.empty()) unlink(logPath.c_str());
 }
 

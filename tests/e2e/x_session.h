@@ -104,7 +104,8 @@ private:
 };
 
 // The game executable, started in a working directory on the given server. Killed (and
-// waited for) when the object goes, if it has not ended by itself.
+// waited for) when the object goes, if it has not ended by itself. A Windows executable (.exe)
+// runs under Wine, whose session in the prefix is ended with it.
 class GameProcess {
 public:
     GameProcess(const XServer& server, const std::string& executable, const std::string& workingDirectory,
@@ -167,6 +168,7 @@ public:
 
 private:
     const XServer& server;
+    std::string executable;
     pid_t processPid = -1;
     Clock::time_point started;
     bool reaped = false;
