@@ -9,7 +9,9 @@
 #include <system_error>
 
 #ifdef _WIN32
-#define NOMINMAX
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros of windows.h
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

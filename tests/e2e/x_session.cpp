@@ -286,6 +286,20 @@ namespace {
 
 // A Windows build of the game runs under Wine, in the process started here (its window carries
 // that process's id), with the Wine prefix of the environment (WINEPREFIX).
+std::vector<Window> childrenOf(Display* dpy, Window window)
+{
+    std::vector<Window> children;
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    lastXError = 0;
+    if (XQueryTree(dpy, window, &root, &parent, &list, &count) != 0 && lastXError == 0) {
+        children.assign(list, list + count);
+    }
+    if (list != nullptr) XFree(list);
+    return children;
+}
+
 bool windowsExecutable(const std::string& executable)
 {
     return executable.size() > 4 && executable.compare(executable.size() - 4, 4, ".exe") == 0;
@@ -351,8 +365,16 @@ bool GameProcess::findWindow(double timeoutSeconds)
     const auto start = Clock::now();
     while (secondsSince(start) < timeoutSeconds && running()) {
         std::istringstream ids(server.xdotool("search --pid " + std::to_string(processPid)));
-        std::string id;
-        while (ids >> id) {
+        std::vector<std::string> candidates;
+        for (std::string id; ids >> id;) {
+            candidates.push_back(id);
+            // Wine draws the frame of a Windows program's window itself, around a child window
+            // that holds the picture.
+            for (Window child : childrenOf(server.connection(), static_cast<Window>(std::stoul(id)))) {
+                candidates.push_back(std::to_string(child));
+            }
+        }
+        for (const std::string& id : candidates) {
             const Geometry found = geometryOf(id);
             if (found.width == startWidth && found.height == startHeight) {
                 windowId = static_cast<Window>(std::stoul(id));
