@@ -78,7 +78,4 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/magiczne-pary.rc.in ${CMAKE
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 # The tests run under Wine, in the prefix and on the X server scripts/test-windows.sh makes.
-find_program(WINE_PROGRAM wine)
-if(WINE_PROGRAM)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
-endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/run-under-wine.sh)

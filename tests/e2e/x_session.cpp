@@ -305,11 +305,9 @@ bool windowsExecutable(const std::string& executable)
     return executable.size() > 4 && executable.compare(executable.size() - 4, 4, ".exe") == 0;
 }
 
-// Wine's desktop process stays connected to the X server the first Windows program of a prefix
-// ran on: it is ended with the game, so that the next game, on another server, starts afresh.
-void endWineSession() { std::system("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1"); }
-
 }  // namespace
+
+void endWineSession() { std::system("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1"); }
 
 GameProcess::GameProcess(const XServer& xserver, const std::string& executablePath,
                          const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment)

@@ -185,6 +185,11 @@ private:
     std::string logPath;
 };
 
+// Ends every program of the Wine prefix in the environment, and its server. Wine's desktop process
+// stays connected to the X server (or to none) that the prefix's first program had: a game on
+// another server needs a session of its own.
+void endWineSession();
+
 // Every live child process of this process.
 std::vector<pid_t> childProcesses();
 
