@@ -326,7 +326,7 @@ TEST_F(TableAnimation, EscapeEndsTheDealingWaitAtItsNextTestAndADealNotBegunIsNe
 }
 
 // The pointer rests on the button from the wait's first poll: one frame shows it highlighted,
-// and the thousand polls after it draw and flip nothing, only rest.
+// and the thousand polls after it draw and flip nothing, only sleep.
 TEST_F(TableAnimation, AThousandPollsOfHoveringOverTheContinueButtonFlipOnceAndLeaveThatPicture)
 {
     settle({0, 0});
@@ -350,9 +350,16 @@ TEST_F(TableAnimation, AThousandPollsOfHoveringOverTheContinueButtonFlipOnceAndL
     EXPECT_EQ(hotItem, HOT_DEAL_OK);
     EXPECT_GT(misses(first, pieceOf(atlas::continueDealing), 650, 515), 0) << "the highlight shows";
     EXPECT_TRUE(first == last) << first.differences(last, 0, 0, 800, 600) << " pixels differ";
-    std::vector<double> waitRests = restsOfLog();
-    waitRests.erase(waitRests.begin(), waitRests.end() - 1002);
-    EXPECT_EQ(waitRests, std::vector<double>(1002, 0.001));
+    // Each poll's frame ends resting while something changes (the pointer's arrival, the highlight
+    // drawn, Escape), and otherwise sleeping on the window's queue.
+    std::vector<Event> frameEnds;
+    for (const auto& r : harness::log()) {
+        if (r.kind == Event::Poll) frameEnds.push_back(Event::Poll);
+        if ((r.kind == Event::Rest || r.kind == Event::Wait) && !frameEnds.empty()) frameEnds.back() = r.kind;
+    }
+    std::vector<Event> expected(1002, Event::Wait);
+    expected.front() = expected.back() = Event::Rest;
+    EXPECT_EQ(frameEnds, expected);
 }
 
 // Escape pressed on the window is taken at the next flip; the animation shows that frame, rests

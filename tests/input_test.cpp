@@ -2,6 +2,8 @@
 // release wait, Escape as of the latest poll, and the window's close box acting as Escape.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/game_state.h"
 #include "core/platform.h"
 #include "harness/harness.h"
@@ -81,7 +83,7 @@ TEST_F(PollInput, HoverAndClickLagTheMouseByOnePoll)
     EXPECT_EQ(prevMouseButtons, 1);
 }
 
-TEST_F(PollInput, ReleaseWaitReadsTheMouseEveryMillisecondUntilNoButtonIsHeld)
+TEST_F(PollInput, ReleaseWaitSleepsOnTheWindowsQueueBeforeEachReadUntilNoButtonIsHeld)
 {
     harness::script([](const harness::Moment& m) {
         return harness::Input{10, 10, m.mouseReads < 50 ? 3 : 0, false};
@@ -93,11 +95,11 @@ TEST_F(PollInput, ReleaseWaitReadsTheMouseEveryMillisecondUntilNoButtonIsHeld)
     waitForRelease();
     EXPECT_EQ(mouse.buttons, 0);
     EXPECT_EQ(harness::moment().mouseReads, 51);
-    EXPECT_EQ(harness::moment().polls, pollsBefore);  // no poll and no flip, a rest before each read
-    const auto rests = harness::recordsOf(harness::Event::Rest);
-    EXPECT_EQ(rests.size(), harness::log().size());
-    EXPECT_EQ(rests.size(), 50u);
-    for (const auto& r : rests) EXPECT_EQ(r.seconds, 0.001);
+    EXPECT_EQ(harness::moment().polls, pollsBefore);  // no poll and no flip, a sleep before each read
+    const auto waits = harness::recordsOf(harness::Event::Wait);
+    EXPECT_EQ(waits.size(), harness::log().size());
+    EXPECT_EQ(waits.size(), 50u);
+    for (const auto& w : waits) EXPECT_EQ(w.seconds, std::numeric_limits<double>::infinity()) << "until an event";
     pollInput();
     EXPECT_EQ(prevMouseButtons, 0);  // the held press is not seen again
 }
@@ -185,6 +187,6 @@ TEST_F(PollInput, ReleaseWaitEndsOnEscapeOrTheCloseBoxWithTheButtonStillHeld)
         EXPECT_TRUE(escapeDown());
         EXPECT_EQ(mouse.buttons, 1);
         EXPECT_EQ(waitReads, byPoll ? 0 : seenAtRead);
-        EXPECT_EQ(harness::recordsOf(harness::Event::Rest).size(), static_cast<size_t>(waitReads));
+        EXPECT_EQ(harness::recordsOf(harness::Event::Wait).size(), static_cast<size_t>(waitReads));
     }
 }

@@ -241,14 +241,11 @@ TEST_F(MainTable, HoldingThePrimaryButtonOnARowBoxTogglesItOnce)
     ASSERT_TRUE(runThrough(held + 3, {held - 1, held, held + 1, held + 2}));
 
     EXPECT_EQ(heldReads, holdReads);
-    // The frame's poll, then a rest of a millisecond before each read of the release wait, and
-    // no flip until the release.
+    // The frame's poll, then a sleep on the window's queue before each read of the release wait,
+    // and no flip until the release.
     ASSERT_EQ(logAtRelease, logAtPress + 1 + holdReads);
     EXPECT_EQ(harness::log()[logAtPress].kind, Event::Poll);
-    for (size_t i = logAtPress + 1; i < logAtRelease; ++i) {
-        ASSERT_EQ(harness::log()[i].kind, Event::Rest) << i;
-        ASSERT_EQ(harness::log()[i].seconds, 0.001) << i;
-    }
+    for (size_t i = logAtPress + 1; i < logAtRelease; ++i) ASSERT_EQ(harness::log()[i].kind, Event::Wait) << i;
     for (int k = held; k <= held + 3; ++k) EXPECT_EQ(markAt[k], 1) << "frame " << k;
     auto box = [&](int frame) { return cut(frames[frame], 606, 214, 28, 28); };
     EXPECT_TRUE(box(held) == box(held - 1)) << "hovered, no tick, in the frame of the press";

@@ -75,6 +75,7 @@ struct PollContext {
     long screenBeganReads = 0;  // in the settings panel: mouse reads made before it began
     Input previous;
     long previousPressBegan = 0;  // the read at which the press held at `previous` began, 0 if none
+    bool previousPressTapped = false;  // that press was a tap
 };
 
 // Ends a run that has broken down; the failure is recorded first.
@@ -102,6 +103,8 @@ public:
 
 private:
     void atRead(const Input& in);
+    void noteTap(long nextRead);
+    void addTapToPolledRead();
     void atPoll();
     void atFlip();
     void noteWayOuts();
@@ -122,6 +125,11 @@ private:
 
     Input lastRead, readBefore;
     long pressBegan = 0, pressBeganBefore = 0;
+    bool pressTapped = false, pressTappedBefore = false;
+    // A tap the player sent that no poll has taken yet, and the read from which it counts.
+    bool tapWaiting = false;
+    harness::TapSent tapWaitingSent;
+    long tapBegan = 0;
     long settingsRun = 0;         // the settings panel's latest run, and the reads made before it
     long settingsBeganReads = 0;
 
@@ -200,20 +208,52 @@ void SoakRun::atRead(const Input& in)
     }
     readBefore = lastRead;
     pressBeganBefore = pressBegan;
+    pressTappedBefore = pressTapped;
     if (in.buttons == 0) {
         pressBegan = 0;
+        pressTapped = false;
     } else if (lastRead.buttons == 0) {
         pressBegan = readNumber;
+        pressTapped = false;
     }
     lastRead = in;
+    noteTap(readNumber);
     if (monkey.ending() && ++endingSteps > hungWhileEnding) {
         fail("the game went on after the run's own Escape or close box");
         throw Hung{};
     }
 }
 
+// A tap sent at a read counts from that read, one sent at a flip from the next read.
+void SoakRun::noteTap(long nextRead)
+{
+    harness::TapSent tap;
+    if (!monkey.takeTap(&tap)) return;
+    tapWaiting = true;
+    tapWaitingSent = tap;
+    tapBegan = nextRead;
+}
+
+// The poll takes the window's events after its read: a tap waiting then, whose buttons the read
+// does not show held, is read as held at the place it was made. So the game is told it; whether it
+// acts on it is what the checks judge.
+void SoakRun::addTapToPolledRead()
+{
+    if (!tapWaiting) return;
+    tapWaiting = false;
+    if ((lastRead.buttons & tapWaitingSent.buttons) == tapWaitingSent.buttons) return;
+    if (lastRead.buttons == 0) {
+        pressBegan = tapBegan;
+        pressTapped = true;
+    }
+    lastRead.x = tapWaitingSent.x;
+    lastRead.y = tapWaitingSent.y;
+    lastRead.buttons |= tapWaitingSent.buttons;
+}
+
 void SoakRun::atPoll()
 {
+    addTapToPolledRead();
     // The poll reads the keyboard right after the mouse: Escape held at that read is seen now.
     if (!wayOutCame && lastRead.escape) {
         wayOutCame = true;
@@ -225,7 +265,7 @@ void SoakRun::atPoll()
     checkTicks("at a poll");
     checkSettings();
     const Phase running = harness::moment().phase;
-    lastPoll = {running, settingsBeganReads, readBefore, pressBeganBefore};
+    lastPoll = {running, settingsBeganReads, readBefore, pressBeganBefore, pressTappedBefore};
     if (running == Phase::Table) {
         lastTablePoll = lastPoll;
         std::copy(rowMarks, rowMarks + gridRows, ticksAtTablePoll);
@@ -244,6 +284,7 @@ void SoakRun::atFlip()
     if (!fadeBegun && harness::moment().phase == Phase::Shutdown) atFadeBegun();
     checkNotHung();
     monkey.atFlip();
+    noteTap(harness::moment().mouseReads + 1);
     noteWayOuts();
     if (monkey.ending() && ++endingSteps > hungWhileEnding) {
         fail("the game went on after the run's own Escape or close box");
@@ -315,7 +356,10 @@ void SoakRun::checkSettingChange(const Settings& before, const Settings& now)
              ", " + std::to_string(at.y) + ", buttons " + std::to_string(at.buttons) + ")");
         return;
     }
-    if (lastPoll.previousPressBegan <= lastPoll.screenBeganReads + 1) {
+    // A press held at the panel's first read may have begun before it; a tap seen by its first poll
+    // came after the panel had forgotten every earlier press.
+    const long lastEarlyRead = lastPoll.screenBeganReads + (lastPoll.previousPressTapped ? 0 : 1);
+    if (lastPoll.previousPressBegan <= lastEarlyRead) {
         fail(change + " by a press begun before the panel showed its controls (read " +
              std::to_string(lastPoll.previousPressBegan) + ", panel from read " +
              std::to_string(lastPoll.screenBeganReads + 1) + ")");

@@ -46,18 +46,34 @@ std::vector<Beat> beats()
     return out;
 }
 
-// The fades' steps, each resting before it flips, around the wait's polls; Escape skips the
-// fade-out.
-std::vector<Beat> expectedBeats(int fadeInSteps, int polls, bool fadeOut)
+bool sameInput(const harness::Input& a, const harness::Input& b)
 {
+    return a.x == b.x && a.y == b.y && a.buttons == b.buttons && a.escape == b.escape;
+}
+
+// The fades' steps, each resting before it flips, around the wait's polls; Escape skips the
+// fade-out. After each poll the wait rests 10 ms while the input changes, and sleeps on the
+// window's queue once a poll reads what the two before it read (before the first poll, nothing
+// was held); the poll that finds Escape rests.
+std::vector<Beat> expectedBeats(int fadeInSteps, int polls, bool fadeOut, const std::vector<harness::Step>& steps = {})
+{
+    const auto inputAt = [&](int poll) {
+        harness::Input in;
+        for (const harness::Step& step : steps) {
+            if (poll >= step.fromPoll) in = step.input;
+        }
+        return in;
+    };
     std::vector<Beat> out;
     for (int k = 0; k < fadeInSteps; ++k) {
         out.push_back({Event::Rest, 0.05});  // the rest comes before the flip
         out.push_back({Event::Flip, 0.0});
     }
-    for (int n = 0; n < polls; ++n) {
+    for (int n = 1; n <= polls; ++n) {
+        const bool escapeSeen = n == polls && !fadeOut;
+        const bool settled = sameInput(inputAt(n), inputAt(n - 1)) && sameInput(inputAt(n - 1), inputAt(n - 2));
         out.push_back({Event::Poll, 0.0});
-        out.push_back({Event::Rest, 0.01});
+        out.push_back(settled && !escapeSeen ? Beat{Event::Wait, 0.0} : Beat{Event::Rest, 0.01});
     }
     for (int k = 0; k < (fadeOut ? 30 : 0); ++k) {
         out.push_back({Event::Rest, 0.05});
@@ -69,6 +85,7 @@ std::vector<Beat> expectedBeats(int fadeInSteps, int polls, bool fadeOut)
 class TitleScreen : public harness::GameTest {};
 
 long pollCount() { return static_cast<long>(harness::recordsOf(Event::Poll).size()); }
+double firstPollTime() { return harness::recordsOf(Event::Poll).front().time; }
 
 }  // namespace
 
@@ -104,7 +121,11 @@ TEST_F(TitleScreen, WaitEndsOnAPrimaryClickOneLateOnEscapeOrAfter301Polls)
         harness::script(harness::byPoll(c.steps));
         showTitleScreen();
         EXPECT_EQ(pollCount(), c.polls);
-        EXPECT_TRUE(beats() == expectedBeats(33, static_cast<int>(c.polls), c.fadeOut));
+        EXPECT_TRUE(beats() == expectedBeats(33, static_cast<int>(c.polls), c.fadeOut, c.steps));
+        // Sleeping or resting, the hold lasts 301 polls' time, 10 ms each.
+        if (c.polls == 301) {
+            EXPECT_NEAR(harness::recordsOf(Event::Poll).back().time - firstPollTime(), 3.0, 1e-9);
+        }
         EXPECT_EQ(al_get_target_bitmap(), backBuffer);
     }
 }

@@ -27,7 +27,8 @@ void drawButton(const SheetPiece& button, bool highlighted)
 
 // The button is redrawn, and the frame flipped, only when its highlight comes or goes (or the
 // window lost its picture): redrawing the same button over itself shows nothing new, and a
-// waiting screen must not keep the machine busy.
+// waiting screen must not keep the machine busy. Once nothing changes it sleeps until the window
+// has an event.
 void waitForContinueButton(const SheetPiece& button, int hotId)
 {
     ignoreEarlierPresses();
@@ -47,6 +48,6 @@ void waitForContinueButton(const SheetPiece& button, int hotId)
             drawn = true;
             shownHighlighted = highlighted;
         }
-        restFrame(pollRest);
+        restOrSleep(redraw);
     }
 }

@@ -199,7 +199,9 @@ bool reactToMenu(TableState& state)
 }  // namespace
 
 // Draws only the controls: the operations it calls leave the table on the back buffer, and the
-// ticks survive a new deal. A frame whose controls look as before draws and flips nothing.
+// ticks survive a new deal. A frame whose controls look as before draws and flips nothing, and
+// once the mouse stays as it was the screen sleeps until the window has an event. After an
+// operation it does not sleep: the next frame draws the controls afresh.
 void runMainTableScreen()
 {
     TableState state{true, 0, false, mapTint(hoverTint), mapTint(lockedTintValue), false, {}};
@@ -226,7 +228,7 @@ void runMainTableScreen()
             state.shownValid = true;
             state.shown = picture;
         }
-        restFrame(pollRest);
+        restOrSleep(redraw || ran);
     }
     fadeOutAndShutDown();
 }

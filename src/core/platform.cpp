@@ -86,6 +86,16 @@ PicturePlacement placement{0, 0, windowWidth, windowHeight};
 bool pacing = false;
 double dueTime = 0.0;
 
+EventsSeen eventsSeen;            // since the last takeEventsSeen
+bool eventTakenSinceRead = false;  // an event left the queue after the last readMouse
+
+// The sound output lives while a sample may sound: a wait closes it once the last one has ended,
+// so that the sound server has nothing to play, and playOnce opens it again. The margin covers
+// what the output still holds when the mixer is done.
+constexpr double outputTail = 0.25;
+double soundEnds = 0.0;       // al_get_time when the last sample played so far has been heard whole
+bool soundOutputOff = false;  // a wait closed it
+
 void createBackBuffer()
 {
     backBuffer = al_create_bitmap(windowWidth, windowHeight);
@@ -221,6 +231,40 @@ void takeKey(int keycode)
     if (keycode == ALLEGRO_KEY_F11) toggleFullScreen();
 }
 
+// Window pixels to picture pixels, as the picture is placed in the window now.
+void toPicture(int& x, int& y)
+{
+    if (placement.x == 0 && placement.y == 0 && placement.width == windowWidth) return;
+    x = picturePixel(x, placement.x, scaleAcross());
+    y = picturePixel(y, placement.y, scaleDown());
+}
+
+// Button b of an event is bit b - 1 of a state's mask. The first press since the last look keeps
+// its place; later ones only add their buttons.
+void notePress(const ALLEGRO_MOUSE_EVENT& press)
+{
+    if (!eventsSeen.pressed) {
+        eventsSeen.pressed = true;
+        eventsSeen.pressX = press.x;
+        eventsSeen.pressY = press.y;
+        toPicture(eventsSeen.pressX, eventsSeen.pressY);
+    }
+    eventsSeen.pressButtons |= 1 << (press.button - 1);
+}
+
+// Whether a sample may still sound: the wait must wake when it ends, to close the output.
+bool soundStillPlaying(double now) { return soundDeviceReady && !soundOutputOff && now < soundEnds; }
+
+// A voice that streams the mixer cannot be paused, and a stopped one still keeps its stream to
+// the sound server, which then plays silence: the default voice goes altogether. The default
+// mixer stays, with its sample instances.
+void stopSoundOutputWhenSilent(double now)
+{
+    if (!soundDeviceReady || soundOutputOff || now < soundEnds) return;
+    al_set_default_voice(nullptr);
+    soundOutputOff = true;
+}
+
 }  // namespace
 
 bool openWindow()
@@ -241,6 +285,7 @@ bool openWindow()
     windowEvents = al_create_event_queue();
     al_register_event_source(windowEvents, al_get_display_event_source(display));
     if (al_is_keyboard_installed()) al_register_event_source(windowEvents, al_get_keyboard_event_source());
+    if (al_is_mouse_installed()) al_register_event_source(windowEvents, al_get_mouse_event_source());
     // The desktop's GL context is never lost, so the library need not keep a copy in memory of
     // every picture it holds as a texture. A Direct3D device can be lost (a locked screen, say):
     // there the library keeps its copies, to put the pictures back.
@@ -328,14 +373,47 @@ void takeWindowEvents()
     if (windowEvents == nullptr) return;
     ALLEGRO_EVENT event;
     while (al_get_next_event(windowEvents, &event)) {
+        eventsSeen.any = true;
+        eventTakenSinceRead = true;
         switch (event.type) {
         case ALLEGRO_EVENT_DISPLAY_CLOSE: windowCloseSeen = true; break;
         case ALLEGRO_EVENT_KEY_DOWN: takeKey(event.keyboard.keycode); break;
         case ALLEGRO_EVENT_DISPLAY_EXPOSE: repaintPending = true; break;
         case ALLEGRO_EVENT_DISPLAY_RESIZE: resizeWindow(); break;
+        case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: notePress(event.mouse); break;
         default: break;
         }
     }
+}
+
+EventsSeen takeEventsSeen()
+{
+    const EventsSeen seen = eventsSeen;
+    eventsSeen = {};
+    return seen;
+}
+
+// An event taken from the queue after the caller's last read may be one the read missed, so the
+// wait must not take the empty queue for quiet. After sleeping, pacing starts afresh: the frames
+// that follow are not behind.
+bool waitForWindowEvent(double until)
+{
+    if (windowEvents == nullptr || eventTakenSinceRead) return true;
+    for (;;) {
+        const double now = al_get_time();
+        stopSoundOutputWhenSilent(now);
+        if (until != forever && now >= until) break;
+        double wakeAt = until;
+        if (soundStillPlaying(now) && (wakeAt == forever || soundEnds < wakeAt)) wakeAt = soundEnds;
+        pacing = false;
+        if (wakeAt == forever) {
+            al_wait_for_event(windowEvents, nullptr);
+            return true;
+        }
+        if (al_wait_for_event_timed(windowEvents, nullptr, static_cast<float>(wakeAt - now))) return true;
+        if (wakeAt == until) break;  // its time is over, give or take the rounding of the timeout
+    }
+    return false;
 }
 
 // Flips that show nothing in the window leave it nothing to show again.
@@ -346,16 +424,19 @@ void keepWindowShown()
 
 void readMouse(ALLEGRO_MOUSE_STATE* state)
 {
+    eventTakenSinceRead = false;
     al_get_mouse_state(state);
-    if (placement.x == 0 && placement.y == 0 && placement.width == windowWidth) return;
-    state->x = picturePixel(state->x, placement.x, scaleAcross());
-    state->y = picturePixel(state->y, placement.y, scaleDown());
+    toPicture(state->x, state->y);
 }
 
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
 {
     if (!soundDeviceReady) return;
+    if (soundOutputOff && al_restore_default_mixer()) soundOutputOff = false;  // a new default voice
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
+    const double heard = static_cast<double>(al_get_sample_length(sample)) /
+                         static_cast<double>(al_get_sample_frequency(sample)) / static_cast<double>(speed);
+    soundEnds = std::max(soundEnds, al_get_time() + heard + outputTail);
 }
 
 #ifdef _WIN32
@@ -438,3 +519,40 @@ void showInWindow(bool on)
 void drawWholeFrames(bool on) { wholeFrames = on; }
 void askForSingleBuffer(bool on) { singleBufferWanted = on; }
 PicturePlacement picturePlacement() { return placement; }
+
+#if defined(__linux__)
+// On X11 the library's event thread waits for the X connection with select() and a timeout of a
+// tenth of a second, "just for safety", so a game with nothing to do still woke ten times a
+// second. That one wait is lengthened to a second: the thread still wakes at once whenever the X
+// server sends anything, and the window's events come on that connection, which no other thread
+// reads while the game waits. Every other select() of the process goes through unchanged.
+#include <dlfcn.h>
+#include <sys/select.h>
+
+namespace {
+
+constexpr suseconds_t eventThreadSafetyWake = 100000;  // microseconds, as the library asks
+constexpr timeval lengthenedSafetyWake{1, 0};
+
+bool waitsOnOneConnection(int nfds, const fd_set* readfds, const fd_set* writefds, const fd_set* exceptfds)
+{
+    if (readfds == nullptr || writefds != nullptr || exceptfds != nullptr || nfds < 1) return false;
+    for (int fd = 0; fd < nfds - 1; ++fd) {
+        if (FD_ISSET(fd, readfds)) return false;
+    }
+    return FD_ISSET(nfds - 1, readfds);
+}
+
+}  // namespace
+
+extern "C" int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, timeval* timeout)
+{
+    using Select = int (*)(int, fd_set*, fd_set*, fd_set*, timeval*);
+    static const auto next = reinterpret_cast<Select>(dlsym(RTLD_NEXT, "select"));
+    if (timeout != nullptr && timeout->tv_sec == 0 && timeout->tv_usec == eventThreadSafetyWake &&
+        waitsOnOneConnection(nfds, readfds, writefds, exceptfds)) {
+        *timeout = lengthenedSafetyWake;
+    }
+    return next(nfds, readfds, writefds, exceptfds, timeout);
+}
+#endif

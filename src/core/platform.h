@@ -10,11 +10,11 @@
 
 // ---- The window ----
 
-// Opens the 800 x 600 window, resizable, its event queue (close box, keys, uncovering, resizing)
-// and the back buffer. The window is single-buffered where the driver allows it, so that a frame
-// can show just the part of the picture that changed; elsewhere, and always on Windows, every
-// flip shows the whole picture. On Windows the window is titled "Magiczne Pary". False when no
-// display can be opened.
+// Opens the 800 x 600 window, resizable, its event queue (close box, keys, the mouse, uncovering,
+// resizing) and the back buffer. The window is single-buffered where the driver allows it, so that
+// a frame can show just the part of the picture that changed; elsewhere, and always on Windows,
+// every flip shows the whole picture. On Windows the window is titled "Magiczne Pary". False when
+// no display can be opened.
 bool openWindow();
 
 // Destroys the back buffer, the event queue and the window.
@@ -60,12 +60,33 @@ constexpr double pollRest = 0.001;
 // than rushing to catch up.
 void restFrame(double seconds);
 
+// No end to a wait: it lasts until an event comes.
+constexpr double forever = -1.0;
+
+// Sleeps until the window's queue holds an event (the mouse, a key, the window itself) or the
+// clock reaches `until` (al_get_time; forever: no end), and returns at once when an event has
+// been taken since the last takeEventsSeen, whose effect the caller has not polled yet. Before it
+// sleeps it stops the sound output once no sample is playing, waking when the last one ends to
+// do so; no timer ticks meanwhile. True when an event is there to poll.
+bool waitForWindowEvent(double until = forever);
+
 // ---- Events and the mouse ----
 
 // Reads the window's pending events: the close box and a press of Escape are latched
 // (windowCloseSeen, escapePressed), F11 toggles full screen, uncovering and resizing ask for a
-// whole repaint.
+// whole repaint; mouse button presses and releases are kept for takeEventsSeen.
 void takeWindowEvents();
+
+// What the window's events told since the last call, for what a read of the mouse's state cannot
+// show: a press and its release both between two reads.
+struct EventsSeen {
+    bool any = false;       // some event was taken
+    bool released = false;  // a mouse button went up
+    bool pressed = false;   // a mouse button went down: the first press since, at pressX, pressY
+    int pressX = 0, pressY = 0;  // picture pixels, as readMouse gives them
+    int pressButtons = 0;        // the buttons pressed, as a state's mask (bit 0 primary)
+};
+EventsSeen takeEventsSeen();
 
 // The mouse as al_get_mouse_state gives it, with the position in picture pixels (0..799, 0..599
 // where the picture lies in the window, beyond that outside any control).
@@ -73,7 +94,8 @@ void readMouse(ALLEGRO_MOUSE_STATE* state);
 
 // ---- Sound ----
 
-// Plays a sample once, centred, without keeping an id; nothing without a sound device.
+// Plays a sample once, centred, without keeping an id; nothing without a sound device. The sound
+// output is started again first if a wait stopped it.
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed);
 
 // ---- The process ----

@@ -24,10 +24,38 @@ bool pointerIn(const HotRect& rect)
 // finds every button released.
 bool earlierPressHeld = false;
 
+// Whether the latest poll found the same as the one before: the same reads of the mouse twice in
+// a row, no event of the window since, and no way out to take. The next poll would then find the
+// same again.
+bool lastPollSettled = false;
+
+// What a poll leaves, for telling whether the next one found anything new.
+struct PollResult {
+    int prevX, prevY, prevButtons;
+    int x, y, buttons;
+    bool operator==(const PollResult& o) const
+    {
+        return prevX == o.prevX && prevY == o.prevY && prevButtons == o.prevButtons && x == o.x && y == o.y &&
+               buttons == o.buttons;
+    }
+};
+PollResult pollResult() { return {prevMouseX, prevMouseY, prevMouseButtons, mouse.x, mouse.y, mouse.buttons}; }
+
+// A press made and let go between two reads is seen only as an event: it shows as held at this
+// read, at the place it was made, so that it acts once, like any press, at the next poll.
+void addPressSeenOnlyAsEvent(const EventsSeen& seen)
+{
+    if (!seen.pressed || (mouse.buttons & seen.pressButtons) == seen.pressButtons) return;
+    mouse.x = seen.pressX;
+    mouse.y = seen.pressY;
+    mouse.buttons |= seen.pressButtons;
+}
+
 }  // namespace
 
 void pollInput()
 {
+    const PollResult before = pollResult();
     hotItem = HOT_NONE;
     prevMouseX = mouse.x;
     prevMouseY = mouse.y;
@@ -35,11 +63,14 @@ void pollInput()
     readMouse(&mouse);
     al_get_keyboard_state(&keyboard);
     takeWindowEvents();
+    const EventsSeen seen = takeEventsSeen();
     if (mouse.buttons == 0) earlierPressHeld = false;
+    addPressSeenOnlyAsEvent(seen);
     if (al_key_down(&keyboard, ALLEGRO_KEY_ESCAPE)) escapePressed = true;
     for (const HotRect& rect : hotRects) {
         if (rect.setByPoll && pointerIn(rect)) hotItem = rect.id;
     }
+    lastPollSettled = !seen.any && !escapeDown() && pollResult() == before;
 }
 
 bool pointerOver(int id)
@@ -48,21 +79,35 @@ bool pointerOver(int id)
     return rect != nullptr && pointerIn(*rect);
 }
 
+// The release comes as an event, so the wait sleeps until the window has one. A press seen only
+// as an event meanwhile stays for the next poll.
 void waitForRelease()
 {
     while (mouse.buttons != 0) {
         takeWindowEvents();
         keepWindowShown();
         if (escapeDown()) return;
-        restFrame(pollRest);
+        waitForWindowEvent();
         readMouse(&mouse);
     }
 }
 
+// Presses the window reported before now are forgotten with the rest.
 void ignoreEarlierPresses()
 {
     prevMouseButtons = 0;
     earlierPressHeld = true;
+    takeWindowEvents();
+    takeEventsSeen();
+}
+
+void restOrSleep(bool frameDrew, double pace, double until)
+{
+    if (frameDrew || !lastPollSettled) {
+        restFrame(pace);
+    } else {
+        waitForWindowEvent(until);
+    }
 }
 
 bool escapeDown() { return escapePressed || windowCloseSeen; }

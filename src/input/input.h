@@ -2,6 +2,8 @@
 // the wait for a button's release and the Escape test that every loop makes.
 #pragma once
 
+#include "core/platform.h"
+
 // Hot-item ids: what lies under the mouse. Ids 7-9, 14-19 and 24 do not exist.
 constexpr int HOT_NONE = 0;
 constexpr int HOT_DEAL_OK = 1;         // continue button of the dealing wait
@@ -50,21 +52,29 @@ constexpr HotRect hotRects[] = {
 
 // Keeps the previous mouse state, reads mouse and keyboard once (and the window's events) and
 // sets hotItem to the main-table item under the previous position (HOT_NONE if none). Clicks thus
-// act one poll late. Escape held at the poll is latched, so a tap is never lost.
+// act one poll late. Escape held at the poll is latched, so a tap is never lost; so is a press
+// and release of a mouse button that both fall between two polls: this poll reads it as held
+// where it was made.
 void pollInput();
 
 // True when the previous position lies in the hit rectangle of the given id.
 bool pointerOver(int id);
 
-// Reads the mouse every millisecond, drawing nothing, until no button is held, so that one press
-// acts once; Escape or the close box end the wait too. A window that lost its picture meanwhile
-// is shown it again.
+// Reads the mouse, drawing nothing, until no button is held, so that one press acts once; Escape
+// or the close box end the wait too. Between reads it sleeps until the window has an event. A
+// window that lost its picture meanwhile is shown it again.
 void waitForRelease();
 
 // A screen that shows its controls calls this first: a press made before, by now or at the next
 // read, is no click (prevMouseButtons reads 0) until every button has been released. So a press
 // acts once, on the control it was pressed on.
 void ignoreEarlierPresses();
+
+// The end of a waiting screen's frame. While anything changes (the frame drew, or its poll found
+// the mouse or the window's events new), rests `pace` so that the next poll follows soon; once a
+// poll has found nothing new and the frame drew nothing, the next poll would find the same, so it
+// sleeps until the window has an event, or until the clock (al_get_time) reaches `until`.
+void restOrSleep(bool frameDrew, double pace = pollRest, double until = forever);
 
 // Escape or the close box, seen at a poll or as a key press on the window since the start. Once
 // seen it stays: every loop and animation ends at its next test, up to the closing fade.

@@ -175,7 +175,8 @@ void closePanel() { drawInPlace(canvas, restoreX, restoreY, restoreWidth, restor
 }  // namespace
 
 // Each frame reacts to the controls first and then, if what the panel shows has changed, draws
-// its items in their order over the panel and flips; a frame that changes nothing only rests.
+// its items in their order over the panel and flips; a frame that changes nothing only rests, or
+// sleeps until the window has an event once the mouse has stayed as it was.
 void runSettingsScreen()
 {
     ignoreEarlierPresses();
@@ -200,7 +201,7 @@ void runSettingsScreen()
             drawn = true;
             shown = picture;
         }
-        restFrame(pollRest);
+        restOrSleep(redraw);
     }
     closePanel();
 }

@@ -47,8 +47,10 @@ constexpr int fanFaceChoices = 24;
 constexpr int fadeInSteps = 33;
 constexpr double fadeStepRest = 0.05;
 
+// The hold lasts as long as 301 polls 10 ms apart.
 constexpr int waitPolls = 301;
 constexpr double waitPollRest = 0.01;
+constexpr double holdLength = waitPolls * waitPollRest;
 
 ALLEGRO_COLOR colourOf(const unsigned char (&rgb)[3]) { return al_map_rgb(rgb[0], rgb[1], rgb[2]); }
 
@@ -99,18 +101,19 @@ void fadeIn()
 }
 
 // Only the primary button alone counts, and it is seen one poll late. Nothing is drawn while it
-// waits; a window that lost its picture gets it back at once.
+// waits; a window that lost its picture gets it back at once. While nothing happens it sleeps
+// until the window has an event or the hold is over. The end is judged within half a poll, so
+// that rounding in the sum of the rests cannot add a poll.
 void waitForClickOrTimeout()
 {
-    int polls = 0;
+    const double holdEnds = al_get_time() + holdLength;
     for (;;) {
         if (escapeDown()) return;
         pollInput();
         keepWindowShown();
-        ++polls;
-        restFrame(waitPollRest);
+        restOrSleep(false, waitPollRest, holdEnds);
         if (prevMouseButtons == 1) return;
-        if (polls == waitPolls) return;
+        if (al_get_time() >= holdEnds - waitPollRest / 2) return;
     }
 }
 

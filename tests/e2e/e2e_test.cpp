@@ -509,6 +509,31 @@ TEST_F(Screens, EscapeTappedWhileTheCardsAreDealtEndsTheGameAtOnce)
     EXPECT_LT(darkest, 0.05 * brightest) << "the window never went dark before it closed";
 }
 
+// A zero-length click on Dalej, then on a row box, the pointer leaving the control at once: each
+// acts where it was made, the first laying out the grid, the second ticking the box.
+TEST_F(Screens, ZeroLengthClicksOnDalejAndOnARowBoxAct)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(dealingWaitShown().empty());
+    game->tapButton(middleX(HOT_DEAL_OK), middleY(HOT_DEAL_OK));
+    ASSERT_FALSE(waitFor(tableIdle, "the grid after a zero-length click on Dalej").empty());
+
+    constexpr int row = 2;
+    constexpr int tickX = 610, tickY = 94 + 124 * row;
+    game->tapButton(middleX(HOT_ROW_1 + row), middleY(HOT_ROW_1 + row));
+    const Image ticked = waitFor(
+        [&](const Image& shot) { return e2e::showsPiece(shot, sheet(), atlas::rowTick, tickX, tickY); },
+        "the row box ticked by a zero-length click");
+    ASSERT_FALSE(ticked.empty());
+    EXPECT_FALSE(waitFor([](const Image& shot) { return menuButtonShown(shot, revealButton); },
+                         "the reveal button enabled")
+                     .empty());
+
+    click(HOT_MENU_EXIT);
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
+}
+
 // ---- A press held from one screen into the next ----
 
 namespace {

@@ -497,6 +497,13 @@ void GameProcess::click(int x, int y, double holdSeconds) const
                    std::to_string(windowX + restX) + " " + std::to_string(windowY + restY));
 }
 
+void GameProcess::tapButton(int x, int y) const
+{
+    server.xdotool("mousemove " + std::to_string(windowX + x) + " " + std::to_string(windowY + y) +
+                   " sleep 0.05 click 1 mousemove " + std::to_string(windowX + restX) + " " +
+                   std::to_string(windowY + restY));
+}
+
 void GameProcess::pressKey(const std::string& key, double holdSeconds) const
 {
     // No window manager: the keyboard follows the pointer, which rests inside the window.

@@ -142,6 +142,9 @@ public:
     // Real input through xdotool, at window coordinates. A press lasts `holdSeconds`, past
     // several polls of the game, and the pointer then moves off every control.
     void click(int x, int y, double holdSeconds = 0.15) const;
+    // A zero-length click (xdotool click 1), as a touch screen or a remote desktop sends one, and
+    // the pointer off every control at once: likely all between two of the game's reads.
+    void tapButton(int x, int y) const;
     void moveTo(int x, int y) const;
     void pressKey(const std::string& key, double holdSeconds = 0.15) const;
     // Holds the key until the window shows the game's answer (or the window goes, or the time

@@ -4,7 +4,9 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -19,6 +21,7 @@
 extern "C" {
 void __real_al_flip_display(void);
 bool __real_al_install_audio(void);
+bool __real_al_wait_for_event_timed(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, float secs);
 }
 
 namespace harness {
@@ -42,6 +45,10 @@ bool flipsToDisplay = false;
 std::function<void()> windowFlipHook;
 bool discardingFlips = false;
 int reserveCalls = 0;
+// The default voice of a machine with a sound device: the samples are never heard, but the game
+// closes the output and opens it again.
+bool voiceOn = true;
+std::vector<VoiceSwitch> voiceLog;
 
 // The parts running, outermost first, each with the counts when it began and those of the parts
 // it has run inside it.
@@ -98,6 +105,19 @@ void emitWindowEvent(ALLEGRO_EVENT& event)
 {
     if (windowEvents == nullptr) throw std::logic_error("no window to send an event to");
     al_emit_user_event(windowSystem(), &event, nullptr);
+}
+
+// The mouse's events come from the harness, as its state does: the X server's own pointer, which
+// no test moves, sends none to the game.
+ALLEGRO_EVENT_SOURCE* scriptedMouse()
+{
+    static ALLEGRO_EVENT_SOURCE source;
+    static bool made = false;
+    if (!made) {
+        al_init_user_event_source(&source);
+        made = true;
+    }
+    return &source;
 }
 
 Input readInput()
@@ -261,6 +281,25 @@ void askToRepaint()
 }
 
 void withoutSoundDevice() { soundDeviceMissing = true; }
+bool voicePlaying() { return voiceOn; }
+const std::vector<VoiceSwitch>& voiceSwitches() { return voiceLog; }
+
+namespace {
+void emitButton(ALLEGRO_EVENT_TYPE type, int x, int y, int button)
+{
+    ALLEGRO_EVENT event = {};
+    event.type = type;
+    event.mouse.x = x;
+    event.mouse.y = y;
+    event.mouse.button = static_cast<unsigned>(button);
+    event.mouse.display = display;
+    if (windowEvents == nullptr) throw std::logic_error("no window to send an event to");
+    al_emit_user_event(scriptedMouse(), &event, nullptr);
+}
+}  // namespace
+
+void pressButtonOnWindow(int x, int y, int button) { emitButton(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, button); }
+void releaseButtonOnWindow(int x, int y, int button) { emitButton(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, button); }
 int reserveSampleCalls() { return reserveCalls; }
 void passFlipsToDisplay(bool on)
 {
@@ -420,6 +459,47 @@ void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state)
         state->__key_down__internal__[ALLEGRO_KEY_ESCAPE / 32] |= 1u << (ALLEGRO_KEY_ESCAPE % 32);
     }
     if (pollHook) pollHook(current);
+}
+
+// A sleep on the queue: at once when an event is there, else one pace of the sleeping loop or what
+// is left of its time, whichever is shorter; true unless it ran to its end.
+static bool sleepOnQueue(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, double left)
+{
+    Record r{Event::Wait, current.now};
+    r.seconds = left;
+    events.push_back(r);
+    if (events.size() > maxRecords) throw std::runtime_error("waits without end");
+    if (__real_al_wait_for_event_timed(queue, event, 0.0f)) return true;
+    const double pace = current.phase == Phase::Title ? 0.01 : 0.001;
+    current.now += std::min(pace, left);
+    if (current.now > maxVirtualSeconds) throw std::runtime_error("virtual time without end");
+    return pace < left;
+}
+
+void __wrap_al_wait_for_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event)
+{
+    sleepOnQueue(queue, event, std::numeric_limits<double>::infinity());
+}
+
+bool __wrap_al_wait_for_event_timed(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, float secs)
+{
+    return sleepOnQueue(queue, event, static_cast<double>(secs));
+}
+
+ALLEGRO_EVENT_SOURCE* __wrap_al_get_mouse_event_source(void) { return scriptedMouse(); }
+
+// The default voice goes, or comes back with the default mixer attached.
+void __wrap_al_set_default_voice(ALLEGRO_VOICE* voice)
+{
+    if (voice != nullptr) throw std::logic_error("the harness stands in only for the default voice's going");
+    voiceOn = false;
+    voiceLog.push_back({current.now, false});
+}
+bool __wrap_al_restore_default_mixer(void)
+{
+    voiceOn = true;
+    voiceLog.push_back({current.now, true});
+    return true;
 }
 
 bool __wrap_al_play_sample(ALLEGRO_SAMPLE* sample, float gain, float pan, float speed,

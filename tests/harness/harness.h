@@ -52,12 +52,15 @@ struct Moment {
     long phasePolls() const { return polls - phaseStart; }
 };
 
-enum class Event { Rest, Flip, Poll, Sample };
+// A Wait is a sleep on the window's queue: it lasts one pace of the loop that sleeps (10 ms in the
+// title's hold, 1 ms elsewhere), as if the user might act at every poll a script names, unless the
+// queue already holds an event (no time) or its end comes sooner.
+enum class Event { Rest, Flip, Poll, Sample, Wait };
 
 struct Record {
     Event kind;
-    double time;                     // virtual time when it happened (a rest: when it began)
-    double seconds = 0.0;            // a rest's length
+    double time;                     // virtual time when it happened (a rest, a wait: when it began)
+    double seconds = 0.0;            // a rest's length; a wait's time left to its end, infinity for none
     const ALLEGRO_SAMPLE* sample = nullptr;
     float gain = 0, pan = 0, speed = 0;
     ALLEGRO_PLAYMODE mode = ALLEGRO_PLAYMODE_ONCE;
@@ -143,6 +146,18 @@ void clickCloseBox();
 void askToRepaint();
 // Makes the next al_install_audio fail, as on a machine without a sound device.
 void withoutSoundDevice();
+// The sound output (the default voice) with a sound device: whether it is there now, and every
+// time the game closed it (al_set_default_voice) or opened it again (al_restore_default_mixer),
+// with the virtual time.
+struct VoiceSwitch {
+    double time;
+    bool on;
+};
+bool voicePlaying();
+const std::vector<VoiceSwitch>& voiceSwitches();
+// Puts a mouse button press or release on the window's event queue, at a window position.
+void pressButtonOnWindow(int x, int y, int button = 1);
+void releaseButtonOnWindow(int x, int y, int button = 1);
 // How often al_reserve_samples was called.
 int reserveSampleCalls();
 // Show the picture in the real window at every flip (off by default: tests read the back buffer,

@@ -17,7 +17,8 @@ namespace {
 
 // How the player's time is shared out: gestures, press lengths, masks and where it points.
 constexpr double hoverShare = 0.25;
-constexpr double clickShare = 0.50;
+constexpr double clickShare = 0.42;
+constexpr double tapShare = 0.08;
 constexpr double dragShare = 0.12;
 constexpr double jitterShare = 0.10;  // the rest: a stray key press or a repaint request
 constexpr double controlShare = 0.65;  // of the places pointed at: a control of the running screen
@@ -217,14 +218,17 @@ void Monkey::planGesture()
         plan[planLength++] = {Move::Target, false, uniform(1, 8)};
         plan[planLength++] = {Move::Stay, true, pressLength()};
         plan[planLength++] = {Move::Stay, false, uniform(1, 10)};
-    } else if (kind < hoverShare + clickShare + dragShare) {
+    } else if (kind < hoverShare + clickShare + tapShare) {
+        plan[planLength++] = {Move::Tap, false, 1};
+        plan[planLength++] = {Move::Stay, false, uniform(1, 10)};
+    } else if (kind < hoverShare + clickShare + tapShare + dragShare) {
         plan[planLength++] = {Move::Target, false, uniform(1, 5)};
         const long places = uniform(2, maxDragPlaces);
         for (long i = 0; i < places; ++i) {
             plan[planLength++] = {i == 0 ? Move::Stay : Move::Target, true, pressLength() / places + 1};
         }
         plan[planLength++] = {Move::Stay, false, uniform(1, 10)};
-    } else if (kind < hoverShare + clickShare + dragShare + jitterShare) {
+    } else if (kind < hoverShare + clickShare + tapShare + dragShare + jitterShare) {
         for (int i = 0; i < jitterMoves; ++i) plan[planLength++] = {Move::Jitter, false, uniform(1, 6)};
     } else {
         ++sent.strayKeys;
@@ -240,6 +244,10 @@ void Monkey::planGesture()
 
 void Monkey::apply(const Segment& s)
 {
+    if (s.move == Move::Tap) {
+        tap();
+        return;
+    }
     int x = current.x, y = current.y;
     if (s.move == Move::Target) pickTarget(&x, &y);
     if (s.move == Move::Jitter) {
@@ -254,6 +262,38 @@ void Monkey::apply(const Segment& s)
     current.x = x;
     current.y = y;
     current.buttons = buttons;
+}
+
+// The press and the release of each of the gesture's buttons, all at once: the state the next
+// read gives still shows the pointer where it was and no button down. Only while the window is
+// open; the exit button is kept to the same rule as for presses.
+void Monkey::tap()
+{
+    int x = current.x, y = current.y, buttons = gestureMask;
+    pickTarget(&x, &y);
+    const int held = current.buttons;
+    current.buttons = 0;  // a tap never begins during a press
+    keepOffExit(&x, &y, &buttons);
+    current.buttons = held;
+    if (!windowOpen() || held != 0) return;
+    for (int button = 1; button <= 2; ++button) {
+        if ((buttons & (1 << (button - 1))) != 0) pressButtonOnWindow(x, y, button);
+    }
+    for (int button = 1; button <= 2; ++button) {
+        if ((buttons & (1 << (button - 1))) != 0) releaseButtonOnWindow(x, y, button);
+    }
+    ++sent.presses;
+    ++sent.releases;
+    tapPending = true;
+    lastTap = {x, y, buttons};
+}
+
+bool Monkey::takeTap(TapSent* tapSent)
+{
+    if (!tapPending) return false;
+    tapPending = false;
+    *tapSent = lastTap;
+    return true;
 }
 
 void Monkey::pickTarget(int* x, int* y)

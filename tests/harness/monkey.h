@@ -1,6 +1,8 @@
 // A seeded random player for soak runs through the main loop: it moves the pointer, mostly onto
 // the controls of whatever screen runs and now and then anywhere, presses for random lengths with
-// the primary, the secondary or both buttons, sends stray key presses and repaint requests, and
+// the primary, the secondary or both buttons, taps (a press and its release sent to the window's
+// queue together, which no read of the mouse's state shows, the pointer left where it was),
+// sends stray key presses and repaint requests, and
 // rarely leaves with Escape (held at a read, or pressed on the window) or the close box. Every
 // choice comes from its own generator, so a seed replays the same run.
 #pragma once
@@ -23,7 +25,14 @@ std::string whereNow();
 const HotRect& rectOf(int hotId);
 bool onControl(int hotId, const Input& in);
 
-// What the player has sent so far. A move, a press and a release each count once.
+// A tap: where it was made and with which buttons.
+struct TapSent {
+    int x = 0, y = 0;
+    int buttons = 0;
+};
+
+// What the player has sent so far. A move, a press and a release each count once; a tap is a
+// press and a release.
 struct MonkeyCounts {
     long moves = 0;
     long presses = 0;    // a button mask went down: 1, 2 or 3
@@ -47,6 +56,9 @@ public:
     // Called after every flip: time goes on for the player too, and it may send an event.
     void atFlip();
 
+    // The tap sent since the last call, if any (at most one comes per read or flip).
+    bool takeTap(TapSent* tap);
+
     bool animationsAtStart() const { return withAnimations; }
     bool exitAllowed() const { return exitButtonAllowed; }
     const Input& lastInput() const { return current; }
@@ -63,12 +75,13 @@ public:
 private:
     // A stretch of the player's time with one input. Where it points is decided when the stretch
     // begins, so that a press held into another screen is dragged onto that screen's controls.
-    enum class Move { Stay, Target, Jitter };
+    enum class Move { Stay, Target, Jitter, Tap };
     struct Segment {
         Move move;
         bool pressed;  // the gesture's button mask is down
         long steps;    // reads and flips it lasts
     };
+    void tap();
 
     void step();
     void planGesture();
@@ -105,6 +118,8 @@ private:
     bool endingRun = false;
 
     MonkeyCounts sent;
+    bool tapPending = false;
+    TapSent lastTap;
     bool eventWayOut = false;
     Moment eventWayOutMoment;
     WayOut eventWayOutWay = WayOut::EscapeKey;
