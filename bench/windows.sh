@@ -33,15 +33,5 @@ cmake -S bench -B build-bench/windows -DCMAKE_BUILD_TYPE=Release \
     -DAFTER_TIMED_EXECUTABLE="$root/build-windows/magiczne-pary-timed.exe" >/dev/null
 cmake --build build-bench/windows -j"$jobs"
 
-work=$(mktemp -d /tmp/magiczne-pary-bench.XXXXXX)
-export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
-finish() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
+source scripts/wine-prefix.sh
 build-bench/windows/bench-driver --runs "$runs" --deals "$deals" "$results"

@@ -18,19 +18,7 @@ scripts/package-windows.sh
 cmake --build build-windows -j"$(nproc)"
 scripts/setup.sh e2e_tests windows_e2e_tests
 
-work=$(mktemp -d /tmp/magiczne-pary-windows.XXXXXX)
-export WINEPREFIX=$work/wine WINEARCH=win64 WINEDEBUG=-all
-# No Mono or Gecko to offer, no menu entries written on the host, no sound card to look for.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winealsa.drv,winepulse.drv=d"
-finish() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
-    rm -rf "$work"
-}
-trap finish EXIT
-echo "Making the Wine prefix $WINEPREFIX" >&2
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
+source scripts/wine-prefix.sh
 
 status=0
 # One server for the whole run, kept while the test processes come and go.
