@@ -363,19 +363,20 @@ bool GameProcess::findWindow(double timeoutSeconds)
     const auto start = Clock::now();
     while (secondsSince(start) < timeoutSeconds && running()) {
         std::istringstream ids(server.xdotool("search --pid " + std::to_string(processPid)));
-        std::vector<std::string> candidates;
+        // Each window of the process, and the top-level window it belongs to.
+        std::vector<std::pair<Window, Window>> candidates;
         for (std::string id; ids >> id;) {
-            candidates.push_back(id);
+            const auto own = static_cast<Window>(std::stoul(id));
+            candidates.emplace_back(own, own);
             // Wine draws the frame of a Windows program's window itself, around a child window
             // that holds the picture.
-            for (Window child : childrenOf(server.connection(), static_cast<Window>(std::stoul(id)))) {
-                candidates.push_back(std::to_string(child));
-            }
+            for (Window child : childrenOf(server.connection(), own)) candidates.emplace_back(child, own);
         }
-        for (const std::string& id : candidates) {
-            const Geometry found = geometryOf(id);
+        for (const auto& [candidate, topLevel] : candidates) {
+            const Geometry found = geometryOf(std::to_string(candidate));
             if (found.width == startWidth && found.height == startHeight) {
-                windowId = static_cast<Window>(std::stoul(id));
+                windowId = candidate;
+                topLevelId = topLevel;
                 windowX = found.x;
                 windowY = found.y;
                 windowWidth = found.width;
@@ -559,12 +560,12 @@ void GameProcess::sendCloseRequest() const
     Display* dpy = server.connection();
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = windowId;
+    event.xclient.window = topLevelId;
     event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, windowId, False, NoEventMask, &event);
+    XSendEvent(dpy, topLevelId, False, NoEventMask, &event);
     XFlush(dpy);
 }
 

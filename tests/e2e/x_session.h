@@ -159,7 +159,7 @@ public:
     // Returns whether the answer came.
     bool holdButtonUntil(int x, int y, const std::function<bool(const Image&)>& answered, double leastSeconds,
                          double timeoutSeconds) const;
-    // What a window manager sends when the window's close box is clicked.
+    // What a window manager sends to the top-level window when its close box is clicked.
     void sendCloseRequest() const;
 
     bool running();
@@ -182,7 +182,8 @@ private:
     };
     Geometry geometryOf(const std::string& id) const;
 
-    Window windowId = 0;
+    Window windowId = 0;    // the window that shows the picture
+    Window topLevelId = 0;  // the top-level window it lies in (itself, but for Wine's frame)
     int windowX = 0, windowY = 0;
     int windowWidth = 0, windowHeight = 0;
     std::string logPath;
