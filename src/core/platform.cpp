@@ -61,14 +61,17 @@ constexpr int windowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS;
 constexpr int smoothScaling = ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR;
 
 #ifdef _WIN32
-// Windows gets the library's default renderer, Direct3D, in a double-buffered window where every
-// flip presents the whole picture: drivers under desktop composition mishandle single-buffered
-// windows, and Direct3D is there on every machine, OpenGL not always (remote desktops, virtual
-// machines, no vendor driver). Elsewhere the window is single-buffered where the driver allows.
+// Windows draws with OpenGL, as elsewhere, in a double-buffered window where every flip presents
+// the whole picture: drivers under desktop composition mishandle single-buffered windows. Where
+// no OpenGL display can be had (no vendor driver, say), the library's Direct3D draws instead.
 constexpr bool singleBufferByDefault = false;
+constexpr int preferredRenderer = ALLEGRO_OPENGL;
+constexpr int fallbackRenderer = ALLEGRO_DIRECT3D_INTERNAL;  // ALLEGRO_DIRECT3D, without Direct3D's headers
 constexpr const char* windowTitle = "Magiczne Pary";
 #else
 constexpr bool singleBufferByDefault = true;
+constexpr int preferredRenderer = 0;  // the library's own, OpenGL
+constexpr int fallbackRenderer = 0;
 #endif
 
 constexpr double maxLateness = 0.1;  // seconds behind the due time before pacing starts afresh
@@ -270,7 +273,7 @@ void stopSoundOutputWhenSilent(double now)
 bool openWindow()
 {
     al_set_new_display_option(ALLEGRO_VSYNC, vsyncOff, ALLEGRO_SUGGEST);
-    al_set_new_display_flags(al_get_new_display_flags() | windowFlags);
+    al_set_new_display_flags(al_get_new_display_flags() | windowFlags | preferredRenderer);
 #ifdef _WIN32
     al_set_new_window_title(windowTitle);
 #endif
@@ -280,6 +283,10 @@ bool openWindow()
         al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 0, ALLEGRO_DONTCARE);
     }
     if (display == nullptr) display = al_create_display(windowWidth, windowHeight);
+    if (display == nullptr && fallbackRenderer != 0) {
+        al_set_new_display_flags((al_get_new_display_flags() & ~preferredRenderer) | fallbackRenderer);
+        display = al_create_display(windowWidth, windowHeight);
+    }
     if (display == nullptr) return false;
     singleBuffered = al_get_display_option(display, ALLEGRO_SINGLE_BUFFER) == 1;
     windowEvents = al_create_event_queue();
@@ -288,7 +295,7 @@ bool openWindow()
     if (al_is_mouse_installed()) al_register_event_source(windowEvents, al_get_mouse_event_source());
     // The desktop's GL context is never lost, so the library need not keep a copy in memory of
     // every picture it holds as a texture. A Direct3D device can be lost (a locked screen, say):
-    // there the library keeps its copies, to put the pictures back.
+    // drawing with it, the library keeps its copies, to put the pictures back.
     if ((al_get_display_flags(display) & ALLEGRO_OPENGL) != 0) {
         al_set_new_bitmap_flags(al_get_new_bitmap_flags() | ALLEGRO_NO_PRESERVE_TEXTURE);
     }
