@@ -14,32 +14,9 @@ cmake --build build-asan -j"$(nproc)" --target game_tests
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMAGICZNE_PARY_FUZZ=ON
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_all
 
-# Runs a command on a virtual X server of its own. Xvfb picks a free display itself (-displayfd),
-# so that servers others start at the same moment cannot collide with it; every test process
-# connects anew, and without -noreset the server would reset whenever its last client left and
-# drop a connection coming in meanwhile (a window that cannot open).
-withXServer() {
-    local numberFile pid status=0
-    numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$numberFile" 2>/dev/null &
-    pid=$!
-    while [[ ! -s "$numberFile" ]]; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "Xvfb did not start" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
-    DISPLAY=":$(head -n 1 "$numberFile")" "$@" || status=$?
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    rm -f "$numberFile"
-    return "$status"
-}
-
 status=0
-withXServer ctest --test-dir build -LE e2e -j"$(nproc)" --output-on-failure "$@" || status=$?
-withXServer ctest --test-dir build-asan --output-on-failure "$@" || status=$?
-withXServer ctest --test-dir build-fuzz -j"$(nproc)" --output-on-failure "$@" || status=$?
+scripts/with-x-server.sh ctest --test-dir build -LE e2e -j"$(nproc)" --output-on-failure "$@" || status=$?
+scripts/with-x-server.sh ctest --test-dir build-asan --output-on-failure "$@" || status=$?
+scripts/with-x-server.sh ctest --test-dir build-fuzz -j"$(nproc)" --output-on-failure "$@" || status=$?
 ctest --test-dir build -L e2e -j"$(nproc)" --output-on-failure "$@" || status=$?
 exit "$status"

@@ -255,7 +255,7 @@ TEST_F(DataFiles, EveryInputKeptFromAFuzzFindingIsRefused)
         if (!fs::exists(folder)) continue;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             ++inputs;
-            const DataBytes bytes = readDataFile(entry.path().c_str());
+            const DataBytes bytes = readDataFile(entry.path().u8string().c_str());
             ASSERT_FALSE(bytes.empty()) << entry.path();
             EXPECT_TRUE(refused[k](bytes)) << entry.path();
         }

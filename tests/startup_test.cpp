@@ -97,7 +97,8 @@ TEST_F(BackBuffer, TheWindowShowsTheBackBufferAndThePictureSurvivesTheFlip)
     noteDrawn(0, 0, windowWidth, windowHeight);
     ALLEGRO_BITMAP* shown = nullptr;
     harness::Picture atFlip;
-    harness::onFlip([&](const harness::Moment&) {
+    // Read as the window is flipped: a double-buffered window's buffer is undefined after it.
+    harness::beforeWindowFlip([&] {
         shown = al_get_target_bitmap();
         atFlip = harness::capture(al_get_backbuffer(display));
     });

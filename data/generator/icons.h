@@ -11,4 +11,9 @@ namespace gen {
 // error, when the sheet cannot be read or an icon cannot be written.
 bool writeIcons(const std::string& sheetPath, const std::string& iconDir);
 
+// Gathers the icons writeIcons wrote into ICON-DIR/magiczne-pary.ico, the Windows icon of the
+// executable, its setup program and its shortcuts: 16 to 48 pixels as 32-bit bitmaps, which
+// every Windows and the setup program's builder read, and 256 pixels as PNG, as Windows keeps it.
+bool writeWindowsIcon(const std::string& iconDir);
+
 }  // namespace gen

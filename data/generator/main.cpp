@@ -1,6 +1,6 @@
 // make-game-data: paints the sprite sheet and synthesises the sound effects of Magiczne
-// Pary, and paints its menu icons. Usage: make-game-data FONT.ttf OUTPUT-DIR ICON-DIR. Needs no
-// display.
+// Pary, and paints its menu icons and the Windows icon. Usage: make-game-data FONT.ttf OUTPUT-DIR
+// ICON-DIR. Needs no display.
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_font.h>
@@ -110,7 +110,8 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     try {
-        if (!writeSheet(font, dir) || !gen::writeIcons(dir + dataFile::sheet, argv[3]) || !writeSounds(dir)) {
+        if (!writeSheet(font, dir) || !gen::writeIcons(dir + dataFile::sheet, argv[3]) ||
+            !gen::writeWindowsIcon(argv[3]) || !writeSounds(dir)) {
             return EXIT_FAILURE;
         }
     } catch (const std::exception& e) {

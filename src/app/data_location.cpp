@@ -1,12 +1,14 @@
 // Where the data files are read from. The working directory comes first, as it always has; a
 // game installed from a package or run from its build folder finds its data through the path
-// of its own executable, so it can start from a menu or from any directory.
+// of its own executable, so it can start from a menu or from any directory. Paths are UTF-8
+// throughout, as the library takes them on every platform (a folder named "Łukasz gra" on Windows).
 #include "app/data_files.h"
 
 #include <filesystem>
 #include <system_error>
 
 #include "core/data_names.h"
+#include "core/platform.h"
 
 namespace fs = std::filesystem;
 
@@ -19,14 +21,13 @@ constexpr const char* buildDataFromExecutable = BUILD_DATA_FROM_EXECUTABLE;
 
 fs::path executableDirectory()
 {
-    std::error_code error;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : executable.parent_path();
+    const std::string executable = executablePath();
+    return executable.empty() ? fs::path() : fs::u8path(executable).parent_path();
 }
 
 void addPlace(std::vector<DataPlace>& places, const fs::path& directory, const char* role)
 {
-    const std::string normal = directory.lexically_normal().string();
+    const std::string normal = directory.lexically_normal().u8string();
     for (const DataPlace& place : places) {
         if (place.directory == normal) return;  // started from the build's data folder, say
     }
@@ -53,7 +54,7 @@ std::string findDataDirectory(const std::vector<DataPlace>& places)
 {
     for (const DataPlace& place : places) {
         std::error_code error;
-        if (fs::is_regular_file(fs::path(place.directory) / dataFile::sheet, error)) return place.directory;
+        if (fs::is_regular_file(fs::u8path(place.directory) / dataFile::sheet, error)) return place.directory;
     }
     return "";
 }

@@ -1,11 +1,13 @@
 // Magiczne Pary: a card trick for one spectator. The command line, start-up, title, the table,
 // and out.
 #include "app/app.h"
+#include "core/platform.h"
 #include "gfx/gfx.h"
 #include "screens/screens.h"
 
 int main(int argc, char** argv)
 {
+    useParentConsole();
     if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
     initGame();
     buildCardFaces();

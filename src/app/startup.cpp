@@ -8,7 +8,6 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -32,11 +31,12 @@ constexpr int reservedSamples = 3;  // at most three samples sound at once
 // Closing fade: black laid over the window, darker at every step, each step resting before it flips.
 constexpr double fadeStepRest = 0.03;
 
+// The window goes first, so that a message box is not left behind it.
 [[noreturn]] void stopStartup(const std::string& why)
 {
-    std::fprintf(stderr, "%s: %s\n", programName, why.c_str());
     if (display != nullptr) al_destroy_display(display);
     display = nullptr;
+    reportStartupFailure(programName, why);
     std::exit(EXIT_FAILURE);
 }
 

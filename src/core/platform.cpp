@@ -2,10 +2,21 @@
 // window, the paced rest, the window's events and the mouse, and the one place that plays samples.
 #include "core/platform.h"
 
-#include <allegro5/allegro_opengl.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros of windows.h
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <allegro5/allegro_native_dialog.h>
+#endif
 
 #include "core/game_state.h"
 
@@ -46,10 +57,26 @@ bool operator==(const Area& a, const Area& b)
 // Flips must not wait for the monitor's refresh: every animation is paced by its rests alone.
 constexpr int vsyncOff = 2;
 constexpr int windowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS;
+// How the picture is sampled when it is shown scaled: smoothly between the whole multiples.
+constexpr int smoothScaling = ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR;
+
+#ifdef _WIN32
+// Windows draws with OpenGL, as elsewhere, in a double-buffered window where every flip presents
+// the whole picture: drivers under desktop composition mishandle single-buffered windows. Where
+// no OpenGL display can be had (no vendor driver, say), the library's Direct3D draws instead.
+constexpr bool singleBufferByDefault = false;
+constexpr int preferredRenderer = ALLEGRO_OPENGL;
+constexpr int fallbackRenderer = ALLEGRO_DIRECT3D_INTERNAL;  // ALLEGRO_DIRECT3D, without Direct3D's headers
+constexpr const char* windowTitle = "Magiczne Pary";
+#else
+constexpr bool singleBufferByDefault = true;
+constexpr int preferredRenderer = 0;  // the library's own, OpenGL
+constexpr int fallbackRenderer = 0;
+#endif
 
 constexpr double maxLateness = 0.1;  // seconds behind the due time before pacing starts afresh
 
-bool singleBufferWanted = true;
+bool singleBufferWanted = singleBufferByDefault;
 bool singleBuffered = false;
 bool copyToWindow = true;
 bool wholeFrames = false;
@@ -79,6 +106,31 @@ void createBackBuffer()
     al_clear_to_color(al_map_rgb(0, 0, 0));
 }
 
+bool scaledByWholeMultiple();
+
+// A bitmap's filter is fixed when it is made, so a back buffer whose filter no longer suits the
+// picture's scale is made again with the right one, holding the same picture; it stays the
+// drawing target if it was.
+void matchFilterToScale()
+{
+    const bool ownSize = placement.width == windowWidth && placement.height == windowHeight;
+    const int wanted = ownSize || scaledByWholeMultiple() ? 0 : smoothScaling;
+    const int flags = al_get_bitmap_flags(backBuffer);
+    if ((flags & smoothScaling) == wanted) return;
+    ALLEGRO_BITMAP* const old = backBuffer;
+    ALLEGRO_BITMAP* const target = al_get_target_bitmap();
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS | ALLEGRO_STATE_BLENDER);
+    al_set_new_bitmap_flags((flags & ~smoothScaling) | wanted);
+    backBuffer = al_create_bitmap(windowWidth, windowHeight);
+    al_set_target_bitmap(backBuffer);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);  // a copy, pixel for pixel
+    al_draw_bitmap(old, 0, 0, 0);
+    al_restore_state(&state);
+    al_set_target_bitmap(target == old ? backBuffer : target);
+    al_destroy_bitmap(old);
+}
+
 // The largest size with the picture's own shape that fits the window, centred; never less than a
 // pixel.
 void placePicture()
@@ -89,6 +141,7 @@ void placePicture()
     const int width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
     placement = {(w - width) / 2, (h - height) / 2, width, height};
+    matchFilterToScale();
 }
 
 // Window pixels per picture pixel as the picture is drawn: its size in the window over its own.
@@ -112,27 +165,17 @@ bool pictureFillsWindow()
 
 bool scaledByWholeMultiple() { return placement.width % windowWidth == 0 && placement.height % windowHeight == 0; }
 
-// Crisp pixels at whole multiples, smooth ones in between.
-void setPictureFilter(GLint filter)
-{
-    glBindTexture(GL_TEXTURE_2D, al_get_opengl_texture(backBuffer));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
-// The back buffer onto the display, which must be the target, at the picture's place and scale.
+// The back buffer onto the display, which must be the target, at the picture's place and scale:
+// crisp pixels at whole multiples, smooth ones in between (its filter, matchFilterToScale).
 void drawPicture()
 {
     if (placement.width == windowWidth && placement.height == windowHeight) {
         al_draw_bitmap(backBuffer, static_cast<float>(placement.x), static_cast<float>(placement.y), 0);
         return;
     }
-    const bool smooth = !scaledByWholeMultiple();
-    if (smooth) setPictureFilter(GL_LINEAR);
     al_draw_scaled_bitmap(backBuffer, 0, 0, windowWidth, windowHeight, static_cast<float>(placement.x),
                           static_cast<float>(placement.y), static_cast<float>(placement.width),
                           static_cast<float>(placement.height), 0);
-    if (smooth) setPictureFilter(GL_NEAREST);
 }
 
 void showWholePicture()
@@ -230,13 +273,20 @@ void stopSoundOutputWhenSilent(double now)
 bool openWindow()
 {
     al_set_new_display_option(ALLEGRO_VSYNC, vsyncOff, ALLEGRO_SUGGEST);
-    al_set_new_display_flags(al_get_new_display_flags() | windowFlags);
+    al_set_new_display_flags(al_get_new_display_flags() | windowFlags | preferredRenderer);
+#ifdef _WIN32
+    al_set_new_window_title(windowTitle);
+#endif
     if (singleBufferWanted) {
         al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 1, ALLEGRO_REQUIRE);
         display = al_create_display(windowWidth, windowHeight);
         al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 0, ALLEGRO_DONTCARE);
     }
     if (display == nullptr) display = al_create_display(windowWidth, windowHeight);
+    if (display == nullptr && fallbackRenderer != 0) {
+        al_set_new_display_flags((al_get_new_display_flags() & ~preferredRenderer) | fallbackRenderer);
+        display = al_create_display(windowWidth, windowHeight);
+    }
     if (display == nullptr) return false;
     singleBuffered = al_get_display_option(display, ALLEGRO_SINGLE_BUFFER) == 1;
     windowEvents = al_create_event_queue();
@@ -244,8 +294,11 @@ bool openWindow()
     if (al_is_keyboard_installed()) al_register_event_source(windowEvents, al_get_keyboard_event_source());
     if (al_is_mouse_installed()) al_register_event_source(windowEvents, al_get_mouse_event_source());
     // The desktop's GL context is never lost, so the library need not keep a copy in memory of
-    // every picture it holds as a texture.
-    al_set_new_bitmap_flags(al_get_new_bitmap_flags() | ALLEGRO_NO_PRESERVE_TEXTURE);
+    // every picture it holds as a texture. A Direct3D device can be lost (a locked screen, say):
+    // drawing with it, the library keeps its copies, to put the pictures back.
+    if ((al_get_display_flags(display) & ALLEGRO_OPENGL) != 0) {
+        al_set_new_bitmap_flags(al_get_new_bitmap_flags() | ALLEGRO_NO_PRESERVE_TEXTURE);
+    }
     createBackBuffer();
     placePicture();
     return true;
@@ -290,6 +343,7 @@ void showCanvas()
 }
 
 // The library flips (or, single-buffered, flushes) the window only while the window is the target.
+// The window's events come first, as they may make the back buffer anew (matchFilterToScale).
 void flipDisplay()
 {
     takeWindowEvents();
@@ -391,6 +445,78 @@ void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
                          static_cast<double>(al_get_sample_frequency(sample)) / static_cast<double>(speed);
     soundEnds = std::max(soundEnds, al_get_time() + heard + outputTail);
 }
+
+#ifdef _WIN32
+
+namespace {
+
+std::string toUtf8(const wchar_t* text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return "";
+    std::string utf8(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back();  // the terminating zero
+    return utf8;
+}
+
+// A stream that leads nowhere is given the console's; one redirected elsewhere stays.
+void reopenOnConsole(DWORD handle, FILE* stream, const char* console, const char* mode)
+{
+    const HANDLE current = GetStdHandle(handle);
+    if (current != nullptr && current != INVALID_HANDLE_VALUE && GetFileType(current) != FILE_TYPE_UNKNOWN) return;
+    if (std::freopen(console, mode, stream) != nullptr) setvbuf(stream, nullptr, _IONBF, 0);
+}
+
+}  // namespace
+
+void useParentConsole()
+{
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    reopenOnConsole(STD_OUTPUT_HANDLE, stdout, "CONOUT$", "w");
+    reopenOnConsole(STD_ERROR_HANDLE, stderr, "CONOUT$", "w");
+    SetConsoleOutputCP(CP_UTF8);
+}
+
+std::string executablePath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return "";
+        if (length < path.size()) {
+            path.resize(length);
+            return toUtf8(path.c_str());
+        }
+        path.resize(2 * path.size());  // cut short: a longer path than MAX_PATH
+    }
+}
+
+void reportStartupFailure(const char* program, const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+    std::fflush(stderr);
+    al_show_native_message_box(nullptr, windowTitle, "The game cannot start.", why.c_str(), nullptr,
+                               ALLEGRO_MESSAGEBOX_ERROR);
+}
+
+#else
+
+void useParentConsole() {}
+
+std::string executablePath()
+{
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "" : executable.string();
+}
+
+void reportStartupFailure(const char* program, const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+}
+
+#endif
 
 void showInWindow(bool on)
 {

@@ -6,12 +6,16 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
 
+#include <string>
+
 // ---- The window ----
 
 // Opens the 800 x 600 window, resizable, its event queue (close box, keys, the mouse, uncovering,
 // resizing) and the back buffer. The window is single-buffered where the driver allows it, so
-// that a frame can show just the part of the picture that changed; elsewhere every flip shows the
-// whole picture. False when no display can be opened.
+// that a frame can show just the part of the picture that changed; elsewhere, and always on
+// Windows, every flip shows the whole picture. On Windows the window is titled "Magiczne Pary",
+// and drawn with OpenGL, or with Direct3D where OpenGL cannot open it. False when no display can
+// be opened.
 bool openWindow();
 
 // Destroys the back buffer, the event queue and the window.
@@ -94,6 +98,21 @@ void readMouse(ALLEGRO_MOUSE_STATE* state);
 // output is opened again first if a wait closed it.
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed);
 
+// ---- The process ----
+
+// On Windows the game is a windowed program, whose standard streams lead nowhere when it is
+// started from a console: this takes the console's, so that --help, --version and the start-up
+// messages show there (in UTF-8). Streams already redirected to a file or a pipe are kept.
+// Nothing elsewhere.
+void useParentConsole();
+
+// The full path of the running executable, in UTF-8; empty when it cannot be known.
+std::string executablePath();
+
+// Tells the player why the game cannot start: on standard error, and on Windows, where nobody
+// may be watching a console, in a message box too. Returns once the box is closed.
+void reportStartupFailure(const char* program, const std::string& why);
+
 // ---- Switches for tests and comparisons ----
 
 // Whether flips copy the picture to the window at all (on by default). Tests that read only the
@@ -104,8 +123,9 @@ void showInWindow(bool on);
 // whole canvas and waiting loops draw and flip every frame. Off by default.
 void drawWholeFrames(bool on);
 
-// Whether the window asked for is single-buffered (on by default); off gives the double-buffered
-// window in which every flip shows the whole picture, as on a driver that refuses single buffering.
+// Whether the window asked for is single-buffered (on by default, but never on Windows); off gives
+// the double-buffered window in which every flip shows the whole picture, as on a driver that
+// refuses single buffering.
 void askForSingleBuffer(bool on);
 
 // Where the 800 x 600 picture lies in the window: its top-left corner and its size there.

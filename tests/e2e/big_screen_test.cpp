@@ -121,7 +121,7 @@ protected:
     // The game started in its data directory: its window must open at the picture's own size.
     void start()
     {
-        game = std::make_unique<GameProcess>(server, GAME_EXECUTABLE, GAME_DATA_DIR);
+        game = std::make_unique<GameProcess>(server, e2e::gameExecutable(), e2e::gameDirectory());
         ASSERT_TRUE(game->findWindow(hangTimeout)) << "no 800 x 600 game window\n" << game->output();
         place = ownSize;
     }

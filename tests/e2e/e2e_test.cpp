@@ -113,8 +113,9 @@ Look lookOf(const Image& before, const Image& shown, int slot, int face, int* st
 
 class EndToEnd : public testing::Test {
 protected:
-    void start(const std::string& workingDirectory = GAME_DATA_DIR,
-               const std::vector<std::string>& environment = {}, const std::string& executable = GAME_EXECUTABLE)
+    void start(const std::string& workingDirectory = e2e::gameDirectory(),
+               const std::vector<std::string>& environment = {},
+               const std::string& executable = e2e::gameExecutable())
     {
         game = std::make_unique<GameProcess>(server, executable, workingDirectory, environment);
         ASSERT_TRUE(game->findWindow(hangTimeout)) << "no game window\n" << game->output();

@@ -1,6 +1,7 @@
 #include "e2e/game_screens.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -28,6 +29,19 @@ const HotRect& hotRect(int id)
 }
 
 }  // namespace
+
+namespace {
+
+std::string fromEnvironment(const char* name, const char* otherwise)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+}  // namespace
+
+std::string gameExecutable() { return fromEnvironment("MAGICZNE_PARY_E2E_GAME", GAME_EXECUTABLE); }
+std::string gameDirectory() { return fromEnvironment("MAGICZNE_PARY_E2E_DIRECTORY", GAME_DATA_DIR); }
 
 const Sheet& sheet()
 {

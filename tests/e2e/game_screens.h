@@ -12,7 +12,13 @@ namespace e2e {
 // healthy run comes near it, however loaded the machine.
 constexpr double hangTimeout = 60.0;
 
-// The sheet the game under test loads, from its data directory.
+// The game under test and the directory it starts in: the build's own executable in its data
+// directory, unless MAGICZNE_PARY_E2E_GAME names another (the Windows build's .exe, which runs
+// under Wine) and MAGICZNE_PARY_E2E_DIRECTORY the directory.
+std::string gameExecutable();
+std::string gameDirectory();
+
+// The sheet the game under test loads, from the build's data directory (every build's is the same).
 const Sheet& sheet();
 
 // The middle of a control's hit rectangle, in picture pixels.

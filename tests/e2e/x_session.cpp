@@ -283,9 +283,36 @@ std::string XServer::xdotool(const std::string& arguments) const
 
 // ---- The game ----
 
-GameProcess::GameProcess(const XServer& xserver, const std::string& executable, const std::string& workingDirectory,
-                         const std::vector<std::string>& extraEnvironment)
-    : server(xserver)
+namespace {
+
+// A Windows build of the game runs under Wine, in the process started here (its window carries
+// that process's id), with the Wine prefix of the environment (WINEPREFIX).
+std::vector<Window> childrenOf(Display* dpy, Window window)
+{
+    std::vector<Window> children;
+    Window root = 0, parent = 0;
+    Window* list = nullptr;
+    unsigned count = 0;
+    lastXError = 0;
+    if (XQueryTree(dpy, window, &root, &parent, &list, &count) != 0 && lastXError == 0) {
+        children.assign(list, list + count);
+    }
+    if (list != nullptr) XFree(list);
+    return children;
+}
+
+bool windowsExecutable(const std::string& executable)
+{
+    return executable.size() > 4 && executable.compare(executable.size() - 4, 4, ".exe") == 0;
+}
+
+}  // namespace
+
+void endWineSession() { std::system("wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1"); }
+
+GameProcess::GameProcess(const XServer& xserver, const std::string& executablePath,
+                         const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment)
+    : server(xserver), executable(executablePath)
 {
     char path[] = "/tmp/magiczne-pary-e2e-XXXXXX";
     const int logFd = mkstemp(path);
@@ -300,7 +327,11 @@ GameProcess::GameProcess(const XServer& xserver, const std::string& executable, 
         for (const std::string& entry : extraEnvironment) putenv(strdup(entry.c_str()));
         dup2(logFd, 1);
         dup2(logFd, 2);
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        if (windowsExecutable(executable)) {
+            execlp("wine", "wine", executable.c_str(), static_cast<char*>(nullptr));
+        } else {
+            execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        }
         _exit(127);
     }
     close(logFd);
@@ -312,6 +343,7 @@ GameProcess::~GameProcess()
         kill(processPid, SIGKILL);
         waitpid(processPid, nullptr, 0);
     }
+    if (windowsExecutable(executable)) endWineSession();
     if (!logPath.empty()) unlink(logPath.c_str());
 }
 
@@ -332,11 +364,20 @@ bool GameProcess::findWindow(double timeoutSeconds)
     const auto start = Clock::now();
     while (secondsSince(start) < timeoutSeconds && running()) {
         std::istringstream ids(server.xdotool("search --pid " + std::to_string(processPid)));
-        std::string id;
-        while (ids >> id) {
-            const Geometry found = geometryOf(id);
+        // Each window of the process, and the top-level window it belongs to.
+        std::vector<std::pair<Window, Window>> candidates;
+        for (std::string id; ids >> id;) {
+            const auto own = static_cast<Window>(std::stoul(id));
+            candidates.emplace_back(own, own);
+            // Wine draws the frame of a Windows program's window itself, around a child window
+            // that holds the picture.
+            for (Window child : childrenOf(server.connection(), own)) candidates.emplace_back(child, own);
+        }
+        for (const auto& [candidate, topLevel] : candidates) {
+            const Geometry found = geometryOf(std::to_string(candidate));
             if (found.width == startWidth && found.height == startHeight) {
-                windowId = static_cast<Window>(std::stoul(id));
+                windowId = candidate;
+                topLevelId = topLevel;
                 windowX = found.x;
                 windowY = found.y;
                 windowWidth = found.width;
@@ -531,12 +572,12 @@ void GameProcess::sendCloseRequest() const
     Display* dpy = server.connection();
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.window = windowId;
+    event.xclient.window = topLevelId;
     event.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, windowId, False, NoEventMask, &event);
+    XSendEvent(dpy, topLevelId, False, NoEventMask, &event);
     XFlush(dpy);
 }
 

@@ -104,7 +104,8 @@ private:
 };
 
 // The game executable, started in a working directory on the given server. Killed (and
-// waited for) when the object goes, if it has not ended by itself.
+// waited for) when the object goes, if it has not ended by itself. A Windows executable (.exe)
+// runs under Wine, whose session in the prefix is ended with it.
 class GameProcess {
 public:
     GameProcess(const XServer& server, const std::string& executable, const std::string& workingDirectory,
@@ -162,7 +163,7 @@ public:
     // Returns whether the answer came.
     bool holdButtonUntil(int x, int y, const std::function<bool(const Image&)>& answered, double leastSeconds,
                          double timeoutSeconds) const;
-    // What a window manager sends when the window's close box is clicked.
+    // What a window manager sends to the top-level window when its close box is clicked.
     void sendCloseRequest() const;
 
     bool running();
@@ -174,6 +175,7 @@ public:
 
 private:
     const XServer& server;
+    std::string executable;
     pid_t processPid = -1;
     Clock::time_point started;
     bool reaped = false;
@@ -184,11 +186,17 @@ private:
     };
     Geometry geometryOf(const std::string& id) const;
 
-    Window windowId = 0;
+    Window windowId = 0;    // the window that shows the picture
+    Window topLevelId = 0;  // the top-level window it lies in (itself, but for Wine's frame)
     int windowX = 0, windowY = 0;
     int windowWidth = 0, windowHeight = 0;
     std::string logPath;
 };
+
+// Ends every program of the Wine prefix in the environment, and its server. Wine's desktop process
+// stays connected to the X server (or to none) that the prefix's first program had: a game on
+// another server needs a session of its own.
+void endWineSession();
 
 // Every live child process of this process.
 std::vector<pid_t> childProcesses();

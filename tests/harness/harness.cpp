@@ -5,10 +5,12 @@
 #include <allegro5/allegro_audio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "app/app.h"
@@ -253,6 +255,23 @@ testing::AssertionResult endsWithClosingFade()
     return testing::AssertionSuccess();
 }
 
+// Windows paints a new window a while after it shows, and the library reports that paint from a
+// thread of its own: it is waited for and taken here, where the window system has brought it by
+// the time a player sees the window, so that it never lands among a test's counts. The window
+// needs a whole picture at its first flip anyway.
+static void takeFirstPaint()
+{
+#ifdef _WIN32
+    constexpr auto longest = std::chrono::seconds(10);
+    const auto start = std::chrono::steady_clock::now();
+    ALLEGRO_EVENT event;
+    while (!al_peek_next_event(windowEvents, &event) && std::chrono::steady_clock::now() - start < longest) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    takeWindowEvents();
+#endif
+}
+
 void startGame()
 {
     if (chdir(GAME_DATA_DIR) != 0) throw std::runtime_error("no data directory " GAME_DATA_DIR);
@@ -260,6 +279,7 @@ void startGame()
     initGame();
     buildCardFaces();
     targetBackBuffer();
+    takeFirstPaint();
     clearLog();
 }
 
