@@ -492,11 +492,15 @@ std::string executablePath()
     }
 }
 
+// The heading is the game's own, in Polish like its screens; the reason is the one standard error
+// gets.
+constexpr char cannotStartHeading[] = "Nie można uruchomić gry.";
+
 void reportStartupFailure(const char* program, const std::string& why)
 {
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
     std::fflush(stderr);
-    al_show_native_message_box(nullptr, windowTitle, "The game cannot start.", why.c_str(), nullptr,
+    al_show_native_message_box(nullptr, windowTitle, cannotStartHeading, why.c_str(), nullptr,
                                ALLEGRO_MESSAGEBOX_ERROR);
 }
 
