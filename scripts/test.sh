@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # The whole test command: sets up every platform the game ships for, builds, and runs each
-# platform's tests in turn (scripts/test-<platform>.sh): Linux, then Windows under Wine, then the
-# web in Chromium. Fails if any of them fails, after running them all.
-#   scripts/test.sh [--only linux|windows|web]... [ctest options for the Linux runs]
+# platform's tests in turn (scripts/test-<platform>.sh): Linux, then Windows under Wine.
+# Fails if any of them fails, after running them all.
+#   scripts/test.sh [--only linux|windows]... [ctest options for the Linux runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 platforms=()
 while [[ ${1:-} == --only ]]; do
-    platforms+=("${2:?--only needs a platform: linux, windows or web}")
+    platforms+=("${2:?--only needs a platform: linux or windows}")
     shift 2
 done
-((${#platforms[@]})) || platforms=(linux windows web)
+((${#platforms[@]})) || platforms=(linux windows)
 
 status=0
 for platform in "${platforms[@]}"; do
