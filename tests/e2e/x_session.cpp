@@ -373,19 +373,24 @@ bool GameProcess::findWindow(double timeoutSeconds)
             // that holds the picture.
             for (Window child : childrenOf(server.connection(), own)) candidates.emplace_back(child, own);
         }
+        // A window counts once it has had the game's size at the same place in two looks a
+        // quarter of a second apart: under Wine a frame window can pass through that size while
+        // it is being made, before the picture's window exists inside it.
         for (const auto& [candidate, topLevel] : candidates) {
             const Geometry found = geometryOf(std::to_string(candidate));
-            if (found.width == startWidth && found.height == startHeight) {
-                windowId = candidate;
+            if (found.width != startWidth || found.height != startHeight) continue;
+            if (candidate == windowId && found.x == windowX && found.y == windowY) {
                 topLevelId = topLevel;
-                windowX = found.x;
-                windowY = found.y;
                 windowWidth = found.width;
                 windowHeight = found.height;
                 return true;
             }
+            windowId = candidate;
+            windowX = found.x;
+            windowY = found.y;
+            break;
         }
-        pause(0.05);
+        pause(0.25);
     }
     return false;
 }
