@@ -77,13 +77,15 @@ SessionResult playSession(const Revision& revision, const SessionPlan& plan);
 // /proc/loadavg as it reads: the load over 1, 5 and 15 minutes, running/all tasks, the last pid.
 std::string readLoadAverage();
 
-// What parec recorded from the null sink's monitor: raw signed 16-bit frames, and when the driver
-// started and stopped it (nanoseconds on the monotonic clock).
+// What parec recorded from the null sink's monitor: raw signed 16-bit frames; when its first
+// frame was played and when it stopped (nanoseconds on the monotonic clock); and how much time it
+// lost between those, judged by its length against the clock (0 when it kept up).
 struct Recording {
     std::string path;
     int rate = 0;
     int channels = 0;
     long long startNs = 0, stopNs = 0;
+    double lostSeconds = 0;
 };
 
 // ---- record.cpp ----

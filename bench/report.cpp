@@ -23,13 +23,17 @@ constexpr double ownMemoryMegabytesGoal = 30; // the game's anonymous resident m
 // A waiting screen sleeps: the whole game (all its threads) wakes at most this often with the
 // mouse still, with or without a sound device, and its CPU is next to nothing.
 constexpr double waitingWakeupsGoal = 5;        // per second
-constexpr double waitingGameCoresGoal = 0.001;  // "indistinguishable from zero": 1 ms of CPU a second
+// CPU "indistinguishable from zero": less than one clock tick of /proc/PID/stat (0.01 s) over the
+// 4 s window, read more finely from schedstat.
+constexpr double waitingGameCoresGoal = 0.0025;
 // The sound server idles while the game waits: an idle PulseAudio with a null sink and no client
 // stream wakes 0 times a second here.
 constexpr double soundServerWakeupsGoal = 1;    // per second
 // A sample played after the output slept begins no later than this beyond the usual delay.
 constexpr double soundStartLateGoalMs = 30;
-// Every sample played while recording is found in the recording, each sounding its whole span.
+// Every sample played while recording starts and is found in the recording, each sounding its
+// whole span.
+constexpr double startedShareGoal = 1.0;
 constexpr double heardShareGoal = 1.0;
 constexpr double soundedShareGoal = 0.95;
 
@@ -110,11 +114,13 @@ std::vector<GoalRow> goalRows(const Comparison& c)
                         key + "soundServerWakeups", soundServerWakeupsGoal, "/s"});
     }
     if (medianOf(c.afterRuns, sound + "recording.plays")) {
-        rows.push_back({"sound: samples heard in the recording / played", sound + "recording.heardShare",
+        rows.push_back({"sound: samples started by the library / played", sound + "recording.startedShare",
+                        startedShareGoal, "share", true});
+        rows.push_back({"sound: samples heard in the recording / played apart", sound + "recording.heardShare",
                         heardShareGoal, "share", true});
         rows.push_back({"sound: latest start after a silence, beyond the usual", sound + "recording.latestAfterSilenceMs",
                         soundStartLateGoalMs, "ms"});
-        for (const char* name : {"place", "reveal"}) {
+        for (const char* name : {"place", "reveal"}) {  // the deal's snaps, the reveal's two chimes
             rows.push_back({std::string("sound: ") + name + ", shortest sounding / its sample's",
                             sound + "recording.sounded." + name + ".lowest", soundedShareGoal, "share", true});
         }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -168,8 +169,10 @@ ThreadReadings readThreads(pid_t pid)
         const std::string status = readWholeFile(base + "/status");
         if (status.empty()) continue;  // the thread ended while being read
         ThreadReading& t = threads[tid];
+        // The library's threads take the program's name: the main thread is told apart by its id.
         t.name = readWholeFile(base + "/comm");
         if (!t.name.empty() && t.name.back() == '\n') t.name.pop_back();
+        if (tid == pid) t.name = "(main) " + t.name;
         t.switches = statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
         t.cpuNanoseconds = std::atoll(readWholeFile(base + "/schedstat").c_str());  // its first field: time on a CPU
     }
@@ -224,7 +227,7 @@ public:
             // but runs; no pid file, so that it needs no folder but its own.
             execlp("pulseaudio", "pulseaudio", "-n", "-L", "module-null-sink", "-L",
                    "module-native-protocol-unix auth-anonymous=1", "--exit-idle-time=-1", "--daemonize=no",
-                   "--use-pid-file=no", "--log-target=stderr", static_cast<char*>(nullptr));
+                   "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -264,35 +267,55 @@ public:
 
     // ---- The null sink's monitor recorded with parec, as raw 16-bit stereo ----
 
+    // The null sink renders only while some stream plays into it: while the game's output sleeps
+    // the monitor would deliver nothing, and the recording would lose that time. So a stream of
+    // zeros plays beside the game's while parec records. parec may still take a while before its
+    // first data: the recording's clock is set by how much it holds once it grows as fast as time
+    // passes (frame 0 lies that long before), and checked again as it stops.
     void startRecording()
     {
-        recordingPath = folder + "/monitor.raw";
-        recording.path = recordingPath;
+        recording.path = folder + "/monitor.raw";
         recording.rate = recordingRate;
         recording.channels = recordingChannels;
-        recording.startNs = monotonicNanoseconds();
-        recorderPid = fork();
-        if (recorderPid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            setOwnEnvironment();
-            setenv("PULSE_SERVER", ("unix:" + socket()).c_str(), 1);
-            freopen(recordingPath.c_str(), "w", stdout);
-            freopen((folder + "/parec.log").c_str(), "w", stderr);
-            execlp("parec", "parec", "--raw", "--format=s16le", ("--rate=" + std::to_string(recordingRate)).c_str(),
-                   ("--channels=" + std::to_string(recordingChannels)).c_str(), "--latency-msec=10", "-d",
-                   "null.monitor", static_cast<char*>(nullptr));
-            _exit(127);
+        const std::string format = "--format=s16le";
+        const std::string rate = "--rate=" + std::to_string(recordingRate);
+        const std::string channels = "--channels=" + std::to_string(recordingChannels);
+        silencePid = startClient("/dev/zero", "/dev/null",
+                                 {"pacat", "--playback", "--raw", format, rate, channels, "--latency-msec=50"});
+        recorderPid = startClient("/dev/null", recording.path,
+                                  {"parec", "--raw", format, rate, channels, "--latency-msec=10", "-d", "null.monitor"});
+        constexpr double steadyWithin = 0.9;  // the recording grows at least this fast against the clock
+        constexpr double checkEvery = 0.25;
+        constexpr double longestStart = 5.0;
+        const auto start = e2e::Clock::now();
+        auto [framesBefore, before] = recordedFrames();
+        while (e2e::secondsSince(start) < longestStart) {
+            e2e::pause(checkEvery);
+            const auto [frames, at] = recordedFrames();
+            const double grew = static_cast<double>(frames - framesBefore) / recordingRate;
+            const double passed = static_cast<double>(at - before) / 1e9;
+            framesBefore = frames;
+            before = at;
+            if (frames > 0 && grew >= steadyWithin * passed) break;
         }
+        calibrationFrames = framesBefore;
+        calibrationNs = before;
+        recording.startNs = before - static_cast<long long>(1e9 * static_cast<double>(framesBefore) / recordingRate);
     }
 
-    // Stops parec and keeps its recording for the session's figures: the folder goes with the server.
+    // Stops parec and the stream of zeros; the recording stays until the server goes.
     Recording stopRecording()
     {
-        recording.stopNs = monotonicNanoseconds();
-        if (recorderPid > 0) {
-            kill(recorderPid, SIGINT);
-            waitpid(recorderPid, nullptr, 0);
-            recorderPid = -1;
+        const auto [frames, at] = recordedFrames();
+        recording.stopNs = at;
+        // What the recording lacks against the clock since it was set: time it lost.
+        recording.lostSeconds = static_cast<double>(at - calibrationNs) / 1e9 -
+                                static_cast<double>(frames - calibrationFrames) / recordingRate;
+        for (pid_t* client : {&recorderPid, &silencePid}) {
+            if (*client <= 0) continue;
+            kill(*client, SIGINT);
+            waitpid(*client, nullptr, 0);
+            *client = -1;
         }
         return recording;
     }
@@ -307,9 +330,35 @@ private:
         setenv("HOME", folder.c_str(), 1);
     }
 
+    // The frames parec has written so far, and when that was read (monotonic nanoseconds).
+    std::pair<long long, long long> recordedFrames() const
+    {
+        struct stat info;
+        const long long size = stat(recording.path.c_str(), &info) == 0 ? info.st_size : 0;
+        return {size / (recordingChannels * static_cast<long long>(sizeof(int16_t))), monotonicNanoseconds()};
+    }
+
+    // A client of this server (pacat, parec), its input and output redirected.
+    pid_t startClient(const std::string& input, const std::string& output, const std::vector<std::string>& command) const
+    {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setOwnEnvironment();
+        setenv("PULSE_SERVER", ("unix:" + socket()).c_str(), 1);
+        freopen(input.c_str(), "r", stdin);
+        freopen(output.c_str(), "w", stdout);
+        freopen((folder + "/" + command.front() + ".log").c_str(), "w", stderr);
+        std::vector<char*> arguments;
+        for (const std::string& a : command) arguments.push_back(const_cast<char*>(a.c_str()));
+        arguments.push_back(nullptr);
+        execvp(arguments[0], arguments.data());
+        _exit(127);
+    }
+
     bool ask(const std::string& command) const
     {
-        const std::string withServer = "PULSE_SERVER=unix:" + socket() + " HOME=" + folder + " " + command;
+        const std::string withServer = "export PULSE_SERVER=unix:" + socket() + " HOME=" + folder + "; " + command;
         return std::system(withServer.c_str()) == 0;
     }
 
@@ -321,8 +370,9 @@ private:
     std::string folder;
     pid_t serverPid = -1;
     pid_t recorderPid = -1;
-    std::string recordingPath;
+    pid_t silencePid = -1;
     Recording recording;
+    long long calibrationFrames = 0, calibrationNs = 0;
 };
 
 std::string recordPathFor(const Revision& revision)
@@ -588,11 +638,9 @@ private:
     // than the last sound and the game's margin after it).
     void recordDealAndReveal()
     {
-        constexpr double recorderStartPause = 0.5;
         constexpr double outputSleepPause = 1.0;
         constexpr double chimePause = 1.5;
         soundServer.startRecording();
-        e2e::pause(recorderStartPause);
         click(HOT_MENU_NEW_DEAL);
         waitForEvent("wait dealing");
         click(HOT_DEAL_OK);

@@ -329,8 +329,8 @@ void endFlightsAtBanner(int sheetY)
 
 // ---- Sound: every sample played, and the output's openings and closings ----
 
-// A sample sounds from its first to its last value at or above this fraction of full scale (after
-// its gain): the driver finds the same span in what the sound server played.
+// A sample sounds from its first to its last value at or above this fraction of its peak (-40 dB):
+// the driver finds the same span in what the sound server played, whatever the mixer's scale.
 constexpr double audibleLevel = 0.01;
 
 struct Played {
@@ -368,15 +368,17 @@ double sampleValue(const ALLEGRO_SAMPLE* sample, size_t index)
     }
 }
 
-// The first and last frame of the sample at or above the audible level at this gain.
-std::pair<size_t, size_t> audibleFrames(const ALLEGRO_SAMPLE* sample, double gain)
+// The first and last frame of the sample at or above the audible level.
+std::pair<size_t, size_t> audibleFrames(const ALLEGRO_SAMPLE* sample)
 {
     const size_t channels = al_get_channel_count(al_get_sample_channels(sample));
     const size_t frames = al_get_sample_length(sample);
+    double peak = 0;
+    for (size_t i = 0; i < frames * channels; ++i) peak = std::max(peak, std::abs(sampleValue(sample, i)));
     size_t first = frames, last = 0;
     for (size_t f = 0; f < frames; ++f) {
         for (size_t c = 0; c < channels; ++c) {
-            if (std::abs(sampleValue(sample, f * channels + c)) * gain < audibleLevel) continue;
+            if (std::abs(sampleValue(sample, f * channels + c)) < audibleLevel * peak) continue;
             first = std::min(first, f);
             last = f;
         }
@@ -384,28 +386,27 @@ std::pair<size_t, size_t> audibleFrames(const ALLEGRO_SAMPLE* sample, double gai
     return {first, last};
 }
 
-// Worked out once for each sample and gain: a deal plays the same sample twenty times, and the
-// wrap must not lengthen its frames.
+// Worked out once for each sample: a deal plays the same sample twenty times, and the wrap must
+// not lengthen its frames.
 struct AudibleSpan {
     const ALLEGRO_SAMPLE* sample;
-    float gain;
     std::pair<size_t, size_t> frames;
 };
 std::vector<AudibleSpan> audibleSpans;
 
-std::pair<size_t, size_t> audibleFramesOnce(const ALLEGRO_SAMPLE* sample, float gain)
+std::pair<size_t, size_t> audibleFramesOnce(const ALLEGRO_SAMPLE* sample)
 {
     for (const AudibleSpan& span : audibleSpans) {
-        if (span.sample == sample && span.gain == gain) return span.frames;
+        if (span.sample == sample) return span.frames;
     }
-    audibleSpans.push_back({sample, gain, audibleFrames(sample, gain)});
+    audibleSpans.push_back({sample, audibleFrames(sample)});
     return audibleSpans.back().frames;
 }
 
 void notePlayed(long long at, ALLEGRO_SAMPLE* sample, float gain, float speed, bool started)
 {
     const double rate = al_get_sample_frequency(sample) * static_cast<double>(speed);
-    const auto [first, last] = audibleFramesOnce(sample, gain);
+    const auto [first, last] = audibleFramesOnce(sample);
     played.push_back({at, sampleName(sample), gain, speed, al_get_sample_length(sample) / rate, first / rate,
                       (last + 1) / rate, started});
 }
