@@ -114,7 +114,9 @@ std::vector<GoalRow> goalRows(const Comparison& c)
                         key + "soundServerWakeups", soundServerWakeupsGoal, "/s"});
     }
     if (medianOf(c.afterRuns, sound + "recording.plays")) {
-        rows.push_back({"sound: samples started by the library / played", sound + "recording.startedShare",
+        rows.push_back({"sound: samples started by the library / played, whole session", sound + "session.startedShare",
+                        startedShareGoal, "share", true});
+        rows.push_back({"sound: samples started by the library / played, recorded", sound + "recording.startedShare",
                         startedShareGoal, "share", true});
         rows.push_back({"sound: samples heard in the recording / played apart", sound + "recording.heardShare",
                         heardShareGoal, "share", true});
@@ -178,7 +180,7 @@ void printGoals(const Comparison& c)
         const auto before = medianOf(c.beforeRuns, row.key);
         const auto after = medianOf(c.afterRuns, row.key);
         const std::string goal = row.goal ? (row.atLeast ? ">= " : "<= ") + formatted(row.goal, "%.3g") : "-";
-        std::printf("%-66s %9s %9s %7s %7s  %-22s %s\n", (row.label + ", " + row.unit).c_str(),
+        std::printf("%-74s %9s %9s %7s %7s  %-22s %s\n", (row.label + ", " + row.unit).c_str(),
                     formatted(before).c_str(), formatted(after).c_str(),
                     formatted(ratioOf(before, after), "%.2f").c_str(), goal.c_str(), verdict(row, after).c_str(),
                     rangeOf(c.afterRuns, row.key).c_str());

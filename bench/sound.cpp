@@ -61,6 +61,7 @@ struct Reading {
     std::vector<Play> plays;
     int reopened = 0;            // output openings while parec ran
     int closedInSession = 0;     // output closings over the whole session
+    int playedInSession = 0, startedInSession = 0;
     double longestReopen = 0;    // seconds inside al_restore_default_mixer, the longest of the session
 };
 
@@ -85,6 +86,8 @@ Reading readPlays(const std::string& recordPath, const Recording& recording)
     double lastEnds = -std::numeric_limits<double>::infinity();  // seconds on the monotonic clock
     double lastAudibleEnds = lastEnds;
     for (const std::string& p : playLines) {
+        ++reading.playedInSession;
+        reading.startedInSession += numberOf(p, "started") == 1;
         const long long atNs = integerOf(p, "at_ns");
         const double atSeconds = static_cast<double>(atNs) / nanosecondsPerSecond;
         const bool afterSilence = atSeconds - lastEnds >= silenceBefore;
@@ -265,6 +268,13 @@ void addSoundFigures(const std::string& recordPath, const Recording& recording, 
     f["recording.soundsFound"] = static_cast<double>(sounds.size());
     f["recording.outputReopened"] = reading.reopened;
     f["session.outputClosed"] = reading.closedInSession;
+    // The whole session: also the first deal, whose output is reopened while the sink idles (the
+    // stream of zeros plays only while parec records).
+    f["session.plays"] = reading.playedInSession;
+    f["session.playsStarted"] = reading.startedInSession;
+    if (reading.playedInSession > 0) {
+        f["session.startedShare"] = static_cast<double>(reading.startedInSession) / reading.playedInSession;
+    }
     f["session.longestReopenMs"] = millisecondsPerSecond * reading.longestReopen;
     if (plays.empty()) return;
 
