@@ -36,8 +36,8 @@ constexpr double fullScale = 32768.0;
 // A sample follows silence when the one before it ended this long before: long enough for the
 // game to have let its output go (its margin is 0.25 s).
 constexpr double silenceBefore = 0.3;
-// Where a play's sound is looked for, around the usual offset: early by up to the output's
-// buffering jitter, late by up to what a woken output could add.
+// Where a play's sound is looked for: from its call (less the recording clock's error) to the
+// usual offset and what a woken output could add; the next play's sound is left to it.
 constexpr double matchEarly = 0.05;
 constexpr double matchLate = 0.3;
 constexpr double usualOffsetTolerance = 0.03;  // plays agreeing on the usual offset, within
@@ -288,7 +288,9 @@ void addSoundFigures(const std::string& recordPath, const Recording& recording, 
     std::vector<std::optional<size_t>> matched(plays.size());
     std::vector<bool> claimed(sounds.size(), false);
     for (size_t k = 0; k < plays.size(); ++k) {
-        const double from = plays[k].at + usual - matchEarly;
+        // No sound begins before the game asks for it; a reopened output, its buffer empty, may
+        // begin well before the usual offset.
+        const double from = plays[k].at + std::min(usual, 0.0) - matchEarly;
         double to = plays[k].at + usual + matchLate;
         if (k + 1 < plays.size()) to = std::min(to, plays[k + 1].at + usual - matchEarly);
         for (size_t j = 0; j < sounds.size(); ++j) {
