@@ -61,7 +61,13 @@ constexpr int sessionDeals = 50;
 struct SessionPlan {
     int deals = sessionDeals;  // fewer only for a quick look: memory is compared after 50
     bool profile = false;      // perf samples the table's wait
+    // A PulseAudio server of the session's own with a null sink: the waiting screens are measured
+    // with a sound device, then one deal and one reveal are recorded from the sink's monitor.
+    bool withSoundServer = false;
 };
+
+// The figures of a session with a sound server carry this prefix before their keys.
+constexpr const char* soundKeyPrefix = "sound.";
 
 // Plays the benchmark's session on a fresh X server: the title runs out by itself, CPU is read
 // over each waiting screen, two deals with animations, then animations off on the settings panel
@@ -71,7 +77,24 @@ SessionResult playSession(const Revision& revision, const SessionPlan& plan);
 // /proc/loadavg as it reads: the load over 1, 5 and 15 minutes, running/all tasks, the last pid.
 std::string readLoadAverage();
 
+// What parec recorded from the null sink's monitor: raw signed 16-bit frames; when its first
+// frame was played and when it stopped (nanoseconds on the monotonic clock); and how much time it
+// lost between those, judged by its length against the clock (0 when it kept up).
+struct Recording {
+    std::string path;
+    int rate = 0;
+    int channels = 0;
+    long long startNs = 0, stopNs = 0;
+    double lostSeconds = 0;
+};
+
 // ---- record.cpp ----
+
+// A field of one line of the wrap's record (a flat JSON object of numbers and plain strings);
+// 0 or "" when the line has none.
+double numberOf(const std::string& line, const std::string& key);
+long long integerOf(const std::string& line, const std::string& key);
+std::string textOf(const std::string& line, const std::string& key);
 
 // When the driver read the CPU of each waiting loop: begin and end, nanoseconds on the monotonic clock.
 using CpuWindows = std::map<std::string, std::pair<long long, long long>>;
@@ -80,6 +103,13 @@ using CpuWindows = std::map<std::string, std::pair<long long, long long>>;
 // holds its CPU window, and the start-up intervals from the fork (monotonic nanoseconds).
 void addRecordedFigures(const std::string& recordPath, long long forkNanoseconds, const CpuWindows& cpuWindows,
                         Figures& figures);
+
+// ---- sound.cpp ----
+
+// Adds the figures of the recording: each sample the game played while parec ran, matched with
+// the sound that began in the recording; how much later than usual the first one after a silence
+// began; how long each sounded against the sample's own length.
+void addSoundFigures(const std::string& recordPath, const Recording& recording, Figures& figures);
 
 // ---- report.cpp ----
 

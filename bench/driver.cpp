@@ -1,10 +1,13 @@
 // The benchmark driver: plays the same session on the baseline revision and on the current tree,
 // each timed game on an X server of its own, as many runs as asked (the order alternating from run
 // to run, so that a change in the machine's load falls on both alike), and prints and writes the
-// comparison. Usage: bench-driver [--runs N] [--deals N] [results.json]
+// comparison. Each run plays both revisions twice: without a sound device, the whole session; and
+// with a sound server of their own, the waiting screens and a recorded deal and reveal.
+// Usage: bench-driver [--runs N] [--deals N] [--without-sound | --sound-only] [results.json]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bench.h"
 
@@ -15,12 +18,14 @@ constexpr const char* defaultResultsPath = "bench/results.json";
 struct Options {
     int runs = 1;
     int deals = bench::sessionDeals;
+    bool withSound = true;
+    bool soundOnly = false;
     std::string resultsPath = defaultResultsPath;
 };
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: bench-driver [--runs N] [--deals N] [results.json]\n");
+    std::fprintf(stderr, "usage: bench-driver [--runs N] [--deals N] [--without-sound | --sound-only] [results.json]\n");
     std::exit(2);
 }
 
@@ -35,6 +40,10 @@ Options parseOptions(int argc, char** argv)
         } else if (argument == "--deals" && i + 1 < argc) {
             options.deals = std::atoi(argv[++i]);
             if (options.deals < 1) usage();
+        } else if (argument == "--without-sound") {
+            options.withSound = false;
+        } else if (argument == "--sound-only") {
+            options.soundOnly = true;
         } else if (argument.rfind("--", 0) == 0) {
             usage();
         } else {
@@ -44,23 +53,41 @@ Options parseOptions(int argc, char** argv)
     return options;
 }
 
-// Only the current tree is profiled, and only in the first run: perf's sampling weighs on the
-// figures of the session it samples.
+// Only the current tree is profiled, and only in the first run without sound: perf's sampling
+// weighs on the figures of the session it samples.
 void playOne(bench::Comparison& c, const Options& options, bool before, int run)
 {
     const bench::Revision& revision = before ? c.before : c.after;
     std::fprintf(stderr, "session on %s\n", revision.label.c_str());
-    const bench::SessionPlan plan{options.deals, !before && run == 0};
+    const bench::SessionPlan plan{options.deals, !before && run == 0, false};
     bench::SessionResult result = bench::playSession(revision, plan);
     (before ? c.beforeRuns : c.afterRuns).push_back(std::move(result));
+}
+
+// The session with a sound server joins the same run's figures, its keys prefixed.
+void playOneWithSound(bench::Comparison& c, const Options& options, bool before)
+{
+    const bench::Revision& revision = before ? c.before : c.after;
+    std::fprintf(stderr, "session on %s with a sound server\n", revision.label.c_str());
+    const bench::SessionPlan plan{options.deals, false, true};
+    const bench::SessionResult result = bench::playSession(revision, plan);
+    std::vector<bench::SessionResult>& runs = before ? c.beforeRuns : c.afterRuns;
+    if (options.soundOnly) runs.emplace_back();
+    bench::SessionResult& run = runs.back();
+    for (const auto& [key, value] : result.figures) run.figures[bench::soundKeyPrefix + key] = value;
 }
 
 // The first run plays the baseline first, the second the current tree first, and so on.
 void playRun(bench::Comparison& c, const Options& options, int run)
 {
     const bool baselineFirst = run % 2 == 0;
-    playOne(c, options, baselineFirst, run);
-    playOne(c, options, !baselineFirst, run);
+    if (!options.soundOnly) {
+        playOne(c, options, baselineFirst, run);
+        playOne(c, options, !baselineFirst, run);
+    }
+    if (!options.withSound) return;
+    playOneWithSound(c, options, baselineFirst);
+    playOneWithSound(c, options, !baselineFirst);
 }
 
 }  // namespace

@@ -4,16 +4,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench.h"
 
 namespace bench {
-namespace {
-
-constexpr double nanosecondsPerSecond = 1e9;
-constexpr double millisecondsPerSecond = 1000.0;
 
 // ---- Reading the lines the wrap writes (flat objects of numbers and plain strings) ----
 
@@ -40,6 +37,11 @@ std::string textOf(const std::string& line, const std::string& key)
     return line.substr(from, line.find('"', from) - from);
 }
 
+namespace {
+
+constexpr double nanosecondsPerSecond = 1e9;
+constexpr double millisecondsPerSecond = 1000.0;
+
 struct Stretch {
     std::string name;
     std::string animations;  // "on" or "off"
@@ -56,6 +58,7 @@ struct Record {
     std::vector<Stretch> stretches;
     std::vector<std::string> waitLines;
     std::vector<Interval> intervals;
+    std::optional<double> soundDevice;
 };
 
 Stretch stretchOf(const std::string& line)
@@ -77,6 +80,7 @@ Record readRecord(const std::string& path)
     while (std::getline(in, line)) {
         if (!textOf(line, "stretch").empty()) record.stretches.push_back(stretchOf(line));
         if (!textOf(line, "wait").empty()) record.waitLines.push_back(line);
+        if (line.find("\"sound_device\"") != std::string::npos) record.soundDevice = numberOf(line, "sound_device");
         if (!textOf(line, "interval").empty()) {
             record.intervals.push_back({textOf(line, "interval"), integerOf(line, "begin_ns"), integerOf(line, "end_ns")});
         }
@@ -138,6 +142,8 @@ void addWaitFigures(const std::string& line, const std::string& key, Figures& fi
     const double seconds = secondsBetween(integerOf(line, "begin_ns"), integerOf(line, "end_ns"));
     const double frames = numberOf(line, "frames");
     const double flips = numberOf(line, "flips");
+    const double sleeps = numberOf(line, "sleeps");
+    figures[key + "sleepsPerSecond"] = seconds > 0 ? sleeps / seconds : 0.0;
     if (seconds <= 0 || frames <= 0) return;
     const double framesPerSecond = frames / seconds;
     figures[key + "framesPerSecond"] = framesPerSecond;
@@ -211,6 +217,7 @@ void addRecordedFigures(const std::string& recordPath, long long forkNanoseconds
     addStretches(record.stretches, figures);
     addWaits(record.waitLines, cpuWindows, figures);
     addStartup(record.intervals, forkNanoseconds, figures);
+    if (record.soundDevice) figures["soundDevice"] = *record.soundDevice;
 }
 
 }  // namespace bench

@@ -20,6 +20,22 @@ constexpr double waitingCoresGoal = 0.03;     // game + X server while a screen 
 constexpr double animationRatioGoal = 1.03;   // real time over the rests asked
 constexpr double startupSecondsGoal = 0.25;   // fork to the title's first flip
 constexpr double ownMemoryMegabytesGoal = 30; // the game's anonymous resident memory
+// A waiting screen sleeps: the whole game (all its threads) wakes at most this often with the
+// mouse still, with or without a sound device, and its CPU is next to nothing.
+constexpr double waitingWakeupsGoal = 5;        // per second
+// CPU "indistinguishable from zero": less than one clock tick of /proc/PID/stat (0.01 s) over the
+// 4 s window, read more finely from schedstat.
+constexpr double waitingGameCoresGoal = 0.0025;
+// The sound server idles while the game waits: an idle PulseAudio with a null sink and no client
+// stream wakes 0 times a second here.
+constexpr double soundServerWakeupsGoal = 1;    // per second
+// A sample played after the output slept begins no later than this beyond the usual delay.
+constexpr double soundStartLateGoalMs = 30;
+// Every sample played while recording starts and is found in the recording, each sounding its
+// whole span.
+constexpr double startedShareGoal = 1.0;
+constexpr double heardShareGoal = 1.0;
+constexpr double soundedShareGoal = 0.95;
 
 // ---- Medians ----
 
@@ -69,6 +85,7 @@ struct GoalRow {
     std::string key;
     std::optional<double> goal;  // none: reported only
     const char* unit;
+    bool atLeast = false;  // the goal is a floor, not a ceiling
 };
 
 std::vector<GoalRow> goalRows(const Comparison& c)
@@ -77,6 +94,38 @@ std::vector<GoalRow> goalRows(const Comparison& c)
     for (const WaitingLoop& w : waitingLoops) {
         rows.push_back({std::string("waiting: ") + w.screen + ", game + Xvfb", std::string("wait.") + w.loop + ".cores",
                         waitingCoresGoal, "cores"});
+    }
+    const std::string sound = soundKeyPrefix;
+    for (const WaitingLoop& w : waitingLoops) {
+        const std::string key = std::string("wait.") + w.loop + ".";
+        rows.push_back({std::string("no sound device: ") + w.screen + ", game wake-ups", key + "gameWakeups",
+                        waitingWakeupsGoal, "/s"});
+        rows.push_back({std::string("no sound device: ") + w.screen + ", game CPU", key + "gameCoresExact",
+                        waitingGameCoresGoal, "cores"});
+    }
+    for (const WaitingLoop& w : waitingLoops) {
+        const std::string key = sound + "wait." + w.loop + ".";
+        if (!medianOf(c.beforeRuns, key + "gameWakeups") && !medianOf(c.afterRuns, key + "gameWakeups")) continue;
+        rows.push_back({std::string("sound server: ") + w.screen + ", game wake-ups", key + "gameWakeups",
+                        waitingWakeupsGoal, "/s"});
+        rows.push_back({std::string("sound server: ") + w.screen + ", game CPU", key + "gameCoresExact",
+                        waitingGameCoresGoal, "cores"});
+        rows.push_back({std::string("sound server: ") + w.screen + ", the server's wake-ups",
+                        key + "soundServerWakeups", soundServerWakeupsGoal, "/s"});
+    }
+    if (medianOf(c.afterRuns, sound + "recording.plays")) {
+        rows.push_back({"sound: samples started by the library / played, whole session", sound + "session.startedShare",
+                        startedShareGoal, "share", true});
+        rows.push_back({"sound: samples started by the library / played, recorded", sound + "recording.startedShare",
+                        startedShareGoal, "share", true});
+        rows.push_back({"sound: samples heard in the recording / played apart", sound + "recording.heardShare",
+                        heardShareGoal, "share", true});
+        rows.push_back({"sound: latest start after a silence, beyond the usual", sound + "recording.latestAfterSilenceMs",
+                        soundStartLateGoalMs, "ms"});
+        for (const char* name : {"place", "reveal"}) {  // the deal's snaps, the reveal's two chimes
+            rows.push_back({std::string("sound: ") + name + ", shortest sounding / its sample's",
+                            sound + "recording.sounded." + name + ".lowest", soundedShareGoal, "share", true});
+        }
     }
     for (const StretchName& s : stretchNames) {
         if (!s.animation) continue;
@@ -105,9 +154,13 @@ std::string verdict(const GoalRow& row, std::optional<double> after)
 {
     if (!row.goal) return "reported";
     if (!after) return "no figure";
-    if (*after <= *row.goal) return "yes";
+    if (row.atLeast ? *after >= *row.goal : *after <= *row.goal) return "yes";
     char text[64];
-    std::snprintf(text, sizeof text, "no, +%.3g %s over", *after - *row.goal, row.unit);
+    if (row.atLeast) {
+        std::snprintf(text, sizeof text, "no, %.3g %s under", *row.goal - *after, row.unit);
+    } else {
+        std::snprintf(text, sizeof text, "no, +%.3g %s over", *after - *row.goal, row.unit);
+    }
     return text;
 }
 
@@ -126,8 +179,8 @@ void printGoals(const Comparison& c)
     for (const GoalRow& row : goalRows(c)) {
         const auto before = medianOf(c.beforeRuns, row.key);
         const auto after = medianOf(c.afterRuns, row.key);
-        const std::string goal = row.goal ? "<= " + formatted(row.goal, "%.3g") : "-";
-        std::printf("%-58s %9s %9s %7s %7s  %-22s %s\n", (row.label + ", " + row.unit).c_str(),
+        const std::string goal = row.goal ? (row.atLeast ? ">= " : "<= ") + formatted(row.goal, "%.3g") : "-";
+        std::printf("%-74s %9s %9s %7s %7s  %-22s %s\n", (row.label + ", " + row.unit).c_str(),
                     formatted(before).c_str(), formatted(after).c_str(),
                     formatted(ratioOf(before, after), "%.2f").c_str(), goal.c_str(), verdict(row, after).c_str(),
                     rangeOf(c.afterRuns, row.key).c_str());
@@ -137,12 +190,12 @@ void printGoals(const Comparison& c)
 // One line per key: before and after side by side.
 void printPairs(const Comparison& c, const std::string& title, const std::vector<std::pair<std::string, std::string>>& rows)
 {
-    std::printf("\n%-44s %12s %12s\n", title.c_str(), c.before.label.c_str(), c.after.label.c_str());
+    std::printf("\n%-60s %12s %12s\n", title.c_str(), c.before.label.c_str(), c.after.label.c_str());
     for (const auto& [label, key] : rows) {
         const auto before = medianOf(c.beforeRuns, key);
         const auto after = medianOf(c.afterRuns, key);
         if (!before && !after) continue;
-        std::printf("%-44s %12s %12s\n", label.c_str(), formatted(before, "%.4f").c_str(), formatted(after, "%.4f").c_str());
+        std::printf("%-60s %12s %12s\n", label.c_str(), formatted(before, "%.4f").c_str(), formatted(after, "%.4f").c_str());
     }
 }
 
@@ -167,18 +220,44 @@ void printStretchSplit(const Comparison& c)
 
 void printWaitSplit(const Comparison& c)
 {
-    std::vector<std::pair<std::string, std::string>> rows;
     const std::pair<const char*, const char*> fields[] = {
         {"game, cores", "gameCores"},  {"Xvfb, cores", "xvfbCores"},         {"frames per s", "framesPerSecond"},
         {"flips per s", "flipsPerSecond"}, {"ms per flip", "msPerFlip"}, {"ms per rest", "restMsPerFrame"},
         {"game CPU per frame, us", "cpuMicrosecondsPerFrame"},
+        {"sleeps on the event queue per s", "sleepsPerSecond"}, {"game threads", "gameThreads"},
+        {"game wake-ups per s", "gameWakeups"}, {"game CPU (schedstat), cores", "gameCoresExact"},
+        {"Xvfb wake-ups per s", "xvfbWakeups"}, {"sound server wake-ups per s", "soundServerWakeups"},
+        {"sound server CPU (schedstat), cores", "soundServerCoresExact"},
     };
-    for (const WaitingLoop& w : waitingLoops) {
-        for (const auto& [label, field] : fields) {
-            rows.emplace_back(std::string(w.screen) + ": " + label, std::string("wait.") + w.loop + "." + field);
+    const std::set<std::string> keys = allKeys(c);
+    for (const std::string prefix : {"", soundKeyPrefix}) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const WaitingLoop& w : waitingLoops) {
+            const std::string loopKey = prefix + "wait." + w.loop + ".";
+            for (const auto& [label, field] : fields) rows.emplace_back(std::string(w.screen) + ": " + label, loopKey + field);
+            // The game's wake-ups by thread name.
+            for (const std::string& key : keys) {
+                if (key.rfind(loopKey + "thread.", 0) != 0) continue;
+                rows.emplace_back(std::string(w.screen) + ":   thread " + key.substr(loopKey.size() + 7) + ", wake-ups per s",
+                                  key);
+            }
         }
+        printPairs(c, prefix.empty() ? "waiting screens, no sound device: the split"
+                                     : "waiting screens, with a sound server: the split", rows);
     }
-    printPairs(c, "waiting screens: the split", rows);
+}
+
+// Every figure of the recorded deal and reveal, and the sound device the game found.
+void printSoundSplit(const Comparison& c)
+{
+    std::vector<std::pair<std::string, std::string>> rows{{"sound device found, no server", "soundDevice"},
+                                                          {"sound device found, with the server", std::string(soundKeyPrefix) + "soundDevice"}};
+    const std::string recording = std::string(soundKeyPrefix) + "recording.";
+    const std::string session = std::string(soundKeyPrefix) + "session.";
+    for (const std::string& key : allKeys(c)) {
+        if (key.rfind(recording, 0) == 0 || key.rfind(session, 0) == 0) rows.emplace_back(key.substr(std::string(soundKeyPrefix).size()), key);
+    }
+    printPairs(c, "sound: the recorded deal and reveal", rows);
 }
 
 void printStartupAndMemory(const Comparison& c)
@@ -302,6 +381,7 @@ void printReport(const Comparison& c)
     printGoals(c);
     printStretchSplit(c);
     printWaitSplit(c);
+    printSoundSplit(c);
     printStartupAndMemory(c);
     printProfiles(c);
     std::printf("\nload average (1, 5, 15 min, running/all, last pid): at the start %s; at the end %s\n",

@@ -3,20 +3,23 @@
 # the same timing wrap, plays the same 50-deal session on each on an X server of its own, and prints
 # one table of before and after with the team's goals; the figures go to bench/results.json (or the
 # path given). The baseline's sources are checked out as a detached worktree under build-bench/,
-# never committed. Needs what scripts/setup.sh installs; perf (Debian linux-perf) adds a profile
-# of the current tree's waiting table.
-#   bench/run.sh [--baseline REV] [--runs N] [results.json]
+# never committed. Each revision is also played with a PulseAudio server of the session's own (a
+# null sink), whose monitor parec records. Needs what scripts/setup.sh installs and PulseAudio
+# (installed here); perf (Debian linux-perf) adds a profile of the current tree's waiting table.
+#   bench/run.sh [--baseline REV] [--runs N] [--without-sound] [results.json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 baseline=5fbc6fa  # the last revision before frames showed only what changed and rests were paced
 runs=1
 results=bench/results.json
+driverOptions=()
 while [[ $# -gt 0 ]]; do
     case "$1" in
     --baseline) baseline="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
-    -h | --help) sed -n '2,8p' "$0"; exit 0 ;;
+    --without-sound) driverOptions+=(--without-sound); shift ;;
+    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
     *) results="$1"; shift ;;
     esac
 done
@@ -41,6 +44,9 @@ checkOutBaseline() {
     fi
 }
 
+# The sound server and its recorder, for the sessions with a sound device.
+scripts/install-packages.sh pulseaudio pulseaudio-utils
+
 checkOutBaseline
 buildGame "$root" build-bench/after
 buildGame "$baselineSource" build-bench/before
@@ -50,4 +56,4 @@ cmake -S bench -B build-bench/bench -DCMAKE_BUILD_TYPE=Release \
     -DAFTER_SOURCE_DIR="$root" -DAFTER_BUILD_DIR="$root/build-bench/after" \
     -DAFTER_LABEL="$(git describe --always --dirty)" >/dev/null
 cmake --build build-bench/bench -j"$jobs"
-build-bench/bench/bench-driver --runs "$runs" "$results"
+build-bench/bench/bench-driver --runs "$runs" "${driverOptions[@]}" "$results"

@@ -1,9 +1,15 @@
 // One session of the benchmark, played as a person would on an X server of its own: xdotool clicks
 // when the timed game announces a waiting loop, CPU read from /proc over each waiting screen, the
 // game's anonymous memory sampled all along, and the timing wrap's record read at the end.
+#include <dirent.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <chrono>
 #include <cstring>
@@ -11,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,6 +46,10 @@ constexpr double titleCpuWindowSeconds = 2.5;
 constexpr int restX = 795;
 constexpr int restY = 5;
 const std::string pointerSettle = "0.05";
+
+// With a sound server a waiting screen other than the title's is read a second later: the reveal's chime (1.1 s) begins
+// before its continue button shows, and the game keeps its output until the chime has been heard.
+constexpr double soundSettleExtraSeconds = 1.0;
 
 constexpr double tickToRevealPause = 0.3;  // the tick is drawn before the reveal button unlocks
 constexpr double profileSeconds = 2.0;
@@ -123,6 +134,247 @@ std::string anonymousMemoryByMapping(pid_t pid, Figures& figures)
     return text;
 }
 
+// ---- Every thread of a process: its name and its context switches, from /proc/PID/task ----
+
+struct ThreadReading {
+    std::string name;
+    long long switches = 0;  // voluntary and involuntary: each one a wake-up of the thread
+    long long cpuNanoseconds = 0;
+};
+using ThreadReadings = std::map<int, ThreadReading>;  // by thread id
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+long long statusField(const std::string& status, const std::string& field)
+{
+    const size_t at = status.find("\n" + field + ":");
+    return at == std::string::npos ? 0 : std::atoll(status.c_str() + at + field.size() + 2);
+}
+
+ThreadReadings readThreads(pid_t pid)
+{
+    ThreadReadings threads;
+    if (pid <= 0) return threads;
+    const std::string taskDirectory = "/proc/" + std::to_string(pid) + "/task";
+    DIR* tasks = opendir(taskDirectory.c_str());
+    if (tasks == nullptr) return threads;
+    while (dirent* entry = readdir(tasks)) {
+        const int tid = std::atoi(entry->d_name);
+        if (tid <= 0) continue;
+        const std::string base = taskDirectory + "/" + entry->d_name;
+        const std::string status = readWholeFile(base + "/status");
+        if (status.empty()) continue;  // the thread ended while being read
+        ThreadReading& t = threads[tid];
+        // The library's threads take the program's name: the main thread is told apart by its id.
+        t.name = readWholeFile(base + "/comm");
+        if (!t.name.empty() && t.name.back() == '\n') t.name.pop_back();
+        if (tid == pid) t.name = "(main) " + t.name;
+        t.switches = statusField(status, "voluntary_ctxt_switches") + statusField(status, "nonvoluntary_ctxt_switches");
+        t.cpuNanoseconds = std::atoll(readWholeFile(base + "/schedstat").c_str());  // its first field: time on a CPU
+    }
+    closedir(tasks);
+    return threads;
+}
+
+// What the threads did between two readings: a thread that began in between counts whole; one
+// that ended in between is lost (none do while the mouse lies still).
+struct ThreadActivity {
+    double wakeups = 0;
+    double cpuSeconds = 0;
+    std::map<std::string, double> wakeupsByName;
+    int threads = 0;
+};
+
+ThreadActivity activityBetween(const ThreadReadings& from, const ThreadReadings& to)
+{
+    ThreadActivity activity;
+    for (const auto& [tid, now] : to) {
+        const auto earlier = from.find(tid);
+        const long long switches = now.switches - (earlier == from.end() ? 0 : earlier->second.switches);
+        const long long cpu = now.cpuNanoseconds - (earlier == from.end() ? 0 : earlier->second.cpuNanoseconds);
+        activity.wakeups += static_cast<double>(switches);
+        activity.cpuSeconds += static_cast<double>(cpu) / 1e9;
+        activity.wakeupsByName[now.name] += static_cast<double>(switches);
+        ++activity.threads;
+    }
+    return activity;
+}
+
+// ---- A sound server of the session's own: PulseAudio with a null sink ----
+
+// Started in a folder of its own (its XDG_RUNTIME_DIR and HOME), so that it shares nothing with
+// any other server on the machine; the game finds it through that folder.
+class SoundServer {
+public:
+    explicit SoundServer(bool wanted)
+    {
+        if (!wanted) return;
+        char path[] = "/tmp/magiczne-pary-bench-pulse-XXXXXX";
+        if (mkdtemp(path) == nullptr) return;
+        folder = path;
+        serverPid = fork();
+        if (serverPid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            setOwnEnvironment();
+            const std::string log = folder + "/server.log";
+            freopen(log.c_str(), "w", stdout);
+            freopen(log.c_str(), "w", stderr);
+            // -n: no configuration file, only the modules named. Run as root, PulseAudio warns
+            // but runs; no pid file, so that it needs no folder but its own.
+            execlp("pulseaudio", "pulseaudio", "-n", "-L", "module-null-sink", "-L",
+                   "module-native-protocol-unix auth-anonymous=1", "--exit-idle-time=-1", "--daemonize=no",
+                   "--use-pid-file=no", "--disable-shm=yes", "--log-target=stderr", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~SoundServer()
+    {
+        if (serverPid > 0) {
+            kill(serverPid, SIGTERM);
+            waitpid(serverPid, nullptr, 0);
+        }
+        if (!folder.empty()) std::system(("rm -rf '" + folder + "'").c_str());
+    }
+    SoundServer(const SoundServer&) = delete;
+    SoundServer& operator=(const SoundServer&) = delete;
+
+    bool wanted() const { return !folder.empty(); }
+    pid_t pid() const { return serverPid; }
+    std::string socket() const { return folder + "/pulse/native"; }
+
+    // Waits until the server answers on its socket.
+    bool waitUntilReady(double timeoutSeconds) const
+    {
+        const auto start = e2e::Clock::now();
+        while (e2e::secondsSince(start) < timeoutSeconds) {
+            struct stat info;
+            if (stat(socket().c_str(), &info) == 0 && ask("pactl info >/dev/null 2>&1")) return true;
+            e2e::pause(eventPoll);
+        }
+        return false;
+    }
+
+    // What the game is started with to find this server.
+    std::vector<std::string> clientEnvironment() const
+    {
+        if (!wanted()) return {};
+        return {"XDG_RUNTIME_DIR=" + folder, "PULSE_SERVER=unix:" + socket()};
+    }
+
+    // ---- The null sink's monitor recorded with parec, as raw 16-bit stereo ----
+
+    // The null sink renders only while some stream plays into it: while the game's output sleeps
+    // the monitor would deliver nothing, and the recording would lose that time. So a stream of
+    // zeros plays beside the game's while parec records. parec may still take a while before its
+    // first data: the recording's clock is set by how much it holds once it grows as fast as time
+    // passes (frame 0 lies that long before), and checked again as it stops.
+    void startRecording()
+    {
+        recording.path = folder + "/monitor.raw";
+        recording.rate = recordingRate;
+        recording.channels = recordingChannels;
+        const std::string format = "--format=s16le";
+        const std::string rate = "--rate=" + std::to_string(recordingRate);
+        const std::string channels = "--channels=" + std::to_string(recordingChannels);
+        silencePid = startClient("/dev/zero", "/dev/null",
+                                 {"pacat", "--playback", "--raw", format, rate, channels, "--latency-msec=50"});
+        recorderPid = startClient("/dev/null", recording.path,
+                                  {"parec", "--raw", format, rate, channels, "--latency-msec=10", "-d", "null.monitor"});
+        constexpr double steadyWithin = 0.9;  // the recording grows at least this fast against the clock
+        constexpr double checkEvery = 0.25;
+        constexpr double longestStart = 5.0;
+        const auto start = e2e::Clock::now();
+        auto [framesBefore, before] = recordedFrames();
+        while (e2e::secondsSince(start) < longestStart) {
+            e2e::pause(checkEvery);
+            const auto [frames, at] = recordedFrames();
+            const double grew = static_cast<double>(frames - framesBefore) / recordingRate;
+            const double passed = static_cast<double>(at - before) / 1e9;
+            framesBefore = frames;
+            before = at;
+            if (frames > 0 && grew >= steadyWithin * passed) break;
+        }
+        calibrationFrames = framesBefore;
+        calibrationNs = before;
+        recording.startNs = before - static_cast<long long>(1e9 * static_cast<double>(framesBefore) / recordingRate);
+    }
+
+    // Stops parec and the stream of zeros; the recording stays until the server goes.
+    Recording stopRecording()
+    {
+        const auto [frames, at] = recordedFrames();
+        recording.stopNs = at;
+        // What the recording lacks against the clock since it was set: time it lost.
+        recording.lostSeconds = static_cast<double>(at - calibrationNs) / 1e9 -
+                                static_cast<double>(frames - calibrationFrames) / recordingRate;
+        for (pid_t* client : {&recorderPid, &silencePid}) {
+            if (*client <= 0) continue;
+            kill(*client, SIGINT);
+            waitpid(*client, nullptr, 0);
+            *client = -1;
+        }
+        return recording;
+    }
+
+private:
+    static constexpr int recordingRate = 44100;
+    static constexpr int recordingChannels = 2;
+
+    void setOwnEnvironment() const
+    {
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        setenv("HOME", folder.c_str(), 1);
+    }
+
+    // The frames parec has written so far, and when that was read (monotonic nanoseconds).
+    std::pair<long long, long long> recordedFrames() const
+    {
+        struct stat info;
+        const long long size = stat(recording.path.c_str(), &info) == 0 ? info.st_size : 0;
+        return {size / (recordingChannels * static_cast<long long>(sizeof(int16_t))), monotonicNanoseconds()};
+    }
+
+    // A client of this server (pacat, parec), its input and output redirected.
+    pid_t startClient(const std::string& input, const std::string& output, const std::vector<std::string>& command) const
+    {
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setOwnEnvironment();
+        setenv("PULSE_SERVER", ("unix:" + socket()).c_str(), 1);
+        freopen(input.c_str(), "r", stdin);
+        freopen(output.c_str(), "w", stdout);
+        freopen((folder + "/" + command.front() + ".log").c_str(), "w", stderr);
+        std::vector<char*> arguments;
+        for (const std::string& a : command) arguments.push_back(const_cast<char*>(a.c_str()));
+        arguments.push_back(nullptr);
+        execvp(arguments[0], arguments.data());
+        _exit(127);
+    }
+
+    bool ask(const std::string& command) const
+    {
+        const std::string withServer = "export PULSE_SERVER=unix:" + socket() + " HOME=" + folder + "; " + command;
+        return std::system(withServer.c_str()) == 0;
+    }
+
+    static long long monotonicNanoseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(e2e::Clock::now().time_since_epoch()).count();
+    }
+
+    std::string folder;
+    pid_t serverPid = -1;
+    pid_t recorderPid = -1;
+    pid_t silencePid = -1;
+    Recording recording;
+    long long calibrationFrames = 0, calibrationNs = 0;
+};
+
 std::string recordPathFor(const Revision& revision)
 {
     return "/tmp/magiczne-pary-bench-" + revision.label + "-" + std::to_string(getpid()) + ".jsonl";
@@ -134,10 +386,13 @@ public:
         : revision(revisionToPlay),
           recordPath(recordPathFor(revisionToPlay)),
           plan(sessionPlan),
-          game(server, revision.executable, revision.dataDirectory, {"BENCH_RECORD=" + recordPath})
+          soundServer(sessionPlan.withSoundServer),
+          game(server, revision.executable, revision.dataDirectory, gameEnvironment())
     {
     }
 
+    // With a sound server the session ends after the measured screens with a deal and a reveal
+    // recorded from the null sink's monitor; without, it deals on to the planned number of deals.
     SessionResult play()
     {
         result.loadAtStart = readLoadAverage();
@@ -145,19 +400,39 @@ public:
         finishFirstDeal();
         revealOnce();
         visitSettings(false);
-        for (int deal = 2; deal <= plan.deals; ++deal) {
-            if (deal == dealsWithAnimations + 1) visitSettings(true);
-            dealAgain(deal);
+        if (plan.withSoundServer) {
+            recordDealAndReveal();
+        } else {
+            for (int deal = 2; deal <= plan.deals; ++deal) {
+                if (deal == dealsWithAnimations + 1) visitSettings(true);
+                dealAgain(deal);
+            }
+            readMemoryAtEnd();
         }
-        readMemoryAtEnd();
         exitGame();
         addRecordedFigures(recordPath, nanosecondsOf(game.startedAt()), cpuWindows, result.figures);
+        if (plan.withSoundServer) addSoundFigures(recordPath, recording, result.figures);
         std::remove(recordPath.c_str());
         result.loadAtEnd = readLoadAverage();
         return std::move(result);
     }
 
 private:
+    // The record's path for the wrap; with a sound server, where the game finds it. Starts the
+    // server first: the game looks for a sound device once, as it starts.
+    std::vector<std::string> gameEnvironment()
+    {
+        std::vector<std::string> environment{"BENCH_RECORD=" + recordPath};
+        if (!soundServer.wanted()) return environment;
+        constexpr double soundServerTimeout = 10.0;
+        if (!soundServer.waitUntilReady(soundServerTimeout)) {
+            std::fprintf(stderr, "bench (%s): the sound server did not start\n", revision.label.c_str());
+            std::exit(1);
+        }
+        for (const std::string& entry : soundServer.clientEnvironment()) environment.push_back(entry);
+        return environment;
+    }
+
     [[noreturn]] void fail(const std::string& why)
     {
         std::fprintf(stderr, "bench (%s): %s\n--- game output ---\n%s\n", revision.label.c_str(), why.c_str(),
@@ -223,23 +498,46 @@ private:
         anonPeakKb = std::max(anonPeakKb, anonKb);
     }
 
-    // Cores used by the game and by the X server over a stretch of waiting.
+    // Cores used by the game and by the X server over a stretch of waiting, and the wake-ups of all
+    // the threads of the game, of the X server and of the sound server (if any).
     void measureCpu(const char* loop, double settle, double window)
     {
         e2e::pause(settle);
         const double game0 = e2e::processCpuSeconds(game.pid());
         const double server0 = e2e::processCpuSeconds(server.pid());
+        const double sound0 = e2e::processCpuSeconds(soundServer.pid());
+        const ThreadReadings gameThreads0 = readThreads(game.pid());
+        const ThreadReadings serverThreads0 = readThreads(server.pid());
+        const ThreadReadings soundThreads0 = readThreads(soundServer.pid());
         const auto start = e2e::Clock::now();
         e2e::pause(window);
+        const ThreadActivity gameActivity = activityBetween(gameThreads0, readThreads(game.pid()));
+        const ThreadActivity serverActivity = activityBetween(serverThreads0, readThreads(server.pid()));
+        const ThreadActivity soundActivity = activityBetween(soundThreads0, readThreads(soundServer.pid()));
         const double wall = e2e::secondsSince(start);
         cpuWindows[loop] = {nanosecondsOf(start), nanosecondsOf(e2e::Clock::now())};
         const double gameCores = (e2e::processCpuSeconds(game.pid()) - game0) / wall;
         const double serverCores = (e2e::processCpuSeconds(server.pid()) - server0) / wall;
         const std::string key = std::string("wait.") + loop + ".";
-        result.figures[key + "gameCores"] = gameCores;
-        result.figures[key + "xvfbCores"] = serverCores;
-        result.figures[key + "cores"] = gameCores + serverCores;
+        Figures& f = result.figures;
+        f[key + "gameCores"] = gameCores;
+        f[key + "xvfbCores"] = serverCores;
+        f[key + "cores"] = gameCores + serverCores;
+        f[key + "gameWakeups"] = gameActivity.wakeups / wall;
+        f[key + "gameThreads"] = gameActivity.threads;
+        f[key + "gameCoresExact"] = gameActivity.cpuSeconds / wall;
+        f[key + "xvfbWakeups"] = serverActivity.wakeups / wall;
+        for (const auto& [name, wakeups] : gameActivity.wakeupsByName) f[key + "thread." + name] = wakeups / wall;
+        if (soundServer.wanted()) {
+            f[key + "soundServerWakeups"] = soundActivity.wakeups / wall;
+            f[key + "soundServerCores"] = (e2e::processCpuSeconds(soundServer.pid()) - sound0) / wall;
+            f[key + "soundServerCoresExact"] = soundActivity.cpuSeconds / wall;
+        }
     }
+
+    // Nothing sounds before the title, so its wait is read as without a sound server; it is too
+    // short for more.
+    double afterSoundsSettle() const { return settleSeconds + (plan.withSoundServer ? soundSettleExtraSeconds : 0.0); }
 
     // Samples the game's stacks while it waits and keeps the busiest libraries and functions.
     void profile(const char* loop)
@@ -303,10 +601,10 @@ private:
     {
         waitForEvent("wait dealing");
         if (!game.findWindow(windowTimeout)) fail("no window");
-        measureCpu("dealing", settleSeconds, cpuWindowSeconds);
+        measureCpu("dealing", afterSoundsSettle(), cpuWindowSeconds);
         click(HOT_DEAL_OK);
         waitForEvent("wait table");
-        measureCpu("table", settleSeconds, cpuWindowSeconds);
+        measureCpu("table", afterSoundsSettle(), cpuWindowSeconds);
         profile("table");
     }
 
@@ -316,7 +614,7 @@ private:
         e2e::pause(tickToRevealPause);
         click(HOT_MENU_REVEAL);
         waitForEvent("wait reveal");
-        measureCpu("reveal", settleSeconds, cpuWindowSeconds);
+        measureCpu("reveal", afterSoundsSettle(), cpuWindowSeconds);
         click(HOT_REVEAL_OK);
         waitForEvent("wait table");
     }
@@ -329,9 +627,32 @@ private:
         if (switchAnimationsOff) {
             click(HOT_ANIMATIONS);
         } else {
-            measureCpu("settings", settleSeconds, cpuWindowSeconds);
+            measureCpu("settings", afterSoundsSettle(), cpuWindowSeconds);
         }
         click(HOT_SETTINGS_OK);
+        waitForEvent("wait table");
+    }
+
+    // Deal and reveal again, the null sink's monitor recorded throughout. The output has slept on
+    // the settings panel before the deal, and sleeps on the table before the reveal (a pause longer
+    // than the last sound and the game's margin after it).
+    void recordDealAndReveal()
+    {
+        constexpr double outputSleepPause = 1.0;
+        constexpr double chimePause = 1.5;
+        soundServer.startRecording();
+        click(HOT_MENU_NEW_DEAL);
+        waitForEvent("wait dealing");
+        click(HOT_DEAL_OK);
+        waitForEvent("wait table");
+        e2e::pause(outputSleepPause);
+        click(HOT_ROW_1);
+        e2e::pause(tickToRevealPause);
+        click(HOT_MENU_REVEAL);
+        waitForEvent("wait reveal");
+        e2e::pause(chimePause);
+        recording = soundServer.stopRecording();
+        click(HOT_REVEAL_OK);
         waitForEvent("wait table");
     }
 
@@ -356,7 +677,9 @@ private:
     const std::string recordPath;
     const SessionPlan plan;
     e2e::XServer server;
+    SoundServer soundServer;
     e2e::GameProcess game;
+    Recording recording;
     size_t readFrom = 0;
     long anonPeakKb = 0;
     CpuWindows cpuWindows;

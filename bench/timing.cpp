@@ -2,18 +2,23 @@
 // game's library and its own main, with the linker's --wrap on the functions listed in
 // bench/CMakeLists.txt. Each wrapper stamps the time and calls the real function, so the game runs
 // unchanged. Announces each waiting loop ("wait <loop> <ns>") and each press a poll took for a
-// click ("pressed <ns>") on standard output for the driver that clicks, and writes the timed stretches, the waiting loops and the start-up intervals as
-// JSON lines to $BENCH_RECORD when the game shuts down.
+// click ("pressed <ns>") on standard output for the driver that clicks, and writes the timed
+// stretches, the waiting loops, the start-up intervals and every sample played (with the sound
+// output's openings and closings) as JSON lines to $BENCH_RECORD when the game shuts down.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_ttf.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_state.h"
@@ -31,11 +36,17 @@ bool __real_al_install_audio(void);
 ALLEGRO_FONT* __real_al_load_ttf_font(const char* path, int size, int flags);
 ALLEGRO_BITMAP* __real_al_load_bitmap(const char* path);
 ALLEGRO_SAMPLE* __real_al_load_sample(const char* path);
+bool __real_al_play_sample(ALLEGRO_SAMPLE* sample, float gain, float pan, float speed, ALLEGRO_PLAYMODE mode,
+                           ALLEGRO_SAMPLE_ID* id);
+bool __real_al_restore_default_mixer(void);
+bool __real_al_set_default_voice(ALLEGRO_VOICE* voice);
 }
 void realFlipDisplay() asm("__real__Z11flipDisplayv");
 // Only the paced game has restFrame: in the other the weak reference stays unresolved, and its
 // wrapper is never called.
 void realRestFrame(double seconds) asm("__real__Z9restFramed") __attribute__((weak));
+// Only the game whose waits sleep has waitForWindowEvent: weak for the same reason.
+bool realWaitForWindowEvent(double until) asm("__real__Z18waitForWindowEventd") __attribute__((weak));
 void realInitGame() asm("__real__Z8initGamev");
 void realBuildCardFaces() asm("__real__Z14buildCardFacesv");
 void realShowTitleScreen() asm("__real__Z15showTitleScreenv");
@@ -55,6 +66,7 @@ void realFadeOutAndShutDown() asm("__real__Z18fadeOutAndShutDownv");
 
 void wrapFlipDisplay() asm("__wrap__Z11flipDisplayv");
 void wrapRestFrame(double seconds) asm("__wrap__Z9restFramed");
+bool wrapWaitForWindowEvent(double until) asm("__wrap__Z18waitForWindowEventd");
 void wrapInitGame() asm("__wrap__Z8initGamev");
 void wrapBuildCardFaces() asm("__wrap__Z14buildCardFacesv");
 void wrapShowTitleScreen() asm("__wrap__Z15showTitleScreenv");
@@ -96,6 +108,8 @@ struct Totals {
     long rests = 0;
     long flips = 0;         // calls of al_flip_display
     double flipTime = 0;    // inside flipDisplay: showing the frame in the window and al_flip_display
+    long sleeps = 0;        // waits on the window's event queue in place of a rest
+    double sleepTime = 0;
 };
 Totals totals;
 
@@ -236,6 +250,14 @@ void followTitle(double asked)
     }
 }
 
+// A wait on the event queue is a waiting frame too: the title's hold may sleep from its first poll
+// on, without a single 0.01 s rest.
+void noteSleep()
+{
+    if (inOperation("title") && titlePhase == TitlePhase::fadeIn) enterTitlePhase(TitlePhase::wait);
+    noteWaitingFrame();
+}
+
 // ---- Rests ----
 
 bool insideRestFrame = false;
@@ -305,6 +327,90 @@ void endFlightsAtBanner(int sheetY)
     if (sheetY == atlas::bannerGridY && inOperation("grid")) recordStretch("grid", top.animations, top.from, snapshot());
 }
 
+// ---- Sound: every sample played, and the output's openings and closings ----
+
+// A sample sounds from its first to its last value at or above this fraction of its peak (-40 dB):
+// the driver finds the same span in what the sound server played, whatever the mixer's scale.
+constexpr double audibleLevel = 0.01;
+
+struct Played {
+    long long at;  // nanoseconds on the monotonic clock, as al_play_sample is called
+    const char* name;
+    double gain, speed, seconds;    // seconds: the whole sample at its speed
+    double audibleFrom, audibleTo;  // seconds into it, at its speed
+    bool started;                   // what al_play_sample answered
+};
+std::vector<Played> played;
+
+struct OutputChange {
+    const char* what;  // "reopened" (al_restore_default_mixer) or "closed" (the default voice let go)
+    long long begin, end;
+};
+std::vector<OutputChange> outputChanges;
+
+const char* sampleName(const ALLEGRO_SAMPLE* sample)
+{
+    if (sample == placeSound) return "place";
+    if (sample == sweepSound) return "sweep";
+    if (sample == revealSound) return "reveal";
+    return "other";
+}
+
+double sampleValue(const ALLEGRO_SAMPLE* sample, size_t index)
+{
+    const void* data = al_get_sample_data(sample);
+    switch (al_get_sample_depth(sample)) {
+    case ALLEGRO_AUDIO_DEPTH_INT16: return static_cast<const int16_t*>(data)[index] / 32768.0;
+    case ALLEGRO_AUDIO_DEPTH_FLOAT32: return static_cast<const float*>(data)[index];
+    case ALLEGRO_AUDIO_DEPTH_INT8: return static_cast<const int8_t*>(data)[index] / 128.0;
+    case ALLEGRO_AUDIO_DEPTH_UINT8: return (static_cast<const uint8_t*>(data)[index] - 128) / 128.0;
+    default: return 0.0;
+    }
+}
+
+// The first and last frame of the sample at or above the audible level.
+std::pair<size_t, size_t> audibleFrames(const ALLEGRO_SAMPLE* sample)
+{
+    const size_t channels = al_get_channel_count(al_get_sample_channels(sample));
+    const size_t frames = al_get_sample_length(sample);
+    double peak = 0;
+    for (size_t i = 0; i < frames * channels; ++i) peak = std::max(peak, std::abs(sampleValue(sample, i)));
+    size_t first = frames, last = 0;
+    for (size_t f = 0; f < frames; ++f) {
+        for (size_t c = 0; c < channels; ++c) {
+            if (std::abs(sampleValue(sample, f * channels + c)) < audibleLevel * peak) continue;
+            first = std::min(first, f);
+            last = f;
+        }
+    }
+    return {first, last};
+}
+
+// Worked out once for each sample: a deal plays the same sample twenty times, and the wrap must
+// not lengthen its frames.
+struct AudibleSpan {
+    const ALLEGRO_SAMPLE* sample;
+    std::pair<size_t, size_t> frames;
+};
+std::vector<AudibleSpan> audibleSpans;
+
+std::pair<size_t, size_t> audibleFramesOnce(const ALLEGRO_SAMPLE* sample)
+{
+    for (const AudibleSpan& span : audibleSpans) {
+        if (span.sample == sample) return span.frames;
+    }
+    audibleSpans.push_back({sample, audibleFrames(sample)});
+    return audibleSpans.back().frames;
+}
+
+void notePlayed(long long at, ALLEGRO_SAMPLE* sample, float gain, float speed, bool started)
+{
+    const double rate = al_get_sample_frequency(sample) * static_cast<double>(speed);
+    const auto [first, last] = audibleFramesOnce(sample);
+    played.push_back({at, sampleName(sample), gain, speed, al_get_sample_length(sample) / rate, first / rate,
+                      (last + 1) / rate, started});
+}
+
 // ---- Writing the record ----
 
 void writeStretch(FILE* out, const Stretch& s)
@@ -321,9 +427,10 @@ void writeWait(FILE* out, const WaitPeriod& w)
 {
     std::fprintf(out,
                  "{\"wait\": \"%s\", \"begin_ns\": %lld, \"end_ns\": %lld, \"frames\": %ld, \"flips\": %ld, "
-                 "\"flip_time\": %.6f, \"rest_taken\": %.6f}\n",
+                 "\"flip_time\": %.6f, \"rest_taken\": %.6f, \"sleeps\": %ld, \"sleep_time\": %.6f}\n",
                  w.loop.c_str(), w.begin, w.end, w.to.rests - w.from.rests, w.to.flips - w.from.flips,
-                 w.to.flipTime - w.from.flipTime, w.to.restTaken - w.from.restTaken);
+                 w.to.flipTime - w.from.flipTime, w.to.restTaken - w.from.restTaken, w.to.sleeps - w.from.sleeps,
+                 w.to.sleepTime - w.from.sleepTime);
 }
 
 void writeRecord()
@@ -338,6 +445,16 @@ void writeRecord()
     }
     for (const Stretch& s : stretches) writeStretch(out, s);
     for (const WaitPeriod& w : waits) writeWait(out, w);
+    std::fprintf(out, "{\"sound_device\": %d}\n", soundDeviceReady ? 1 : 0);
+    for (const Played& p : played) {
+        std::fprintf(out,
+                     "{\"played\": \"%s\", \"at_ns\": %lld, \"gain\": %.3f, \"speed\": %.3f, \"seconds\": %.6f, "
+                     "\"audible_from\": %.6f, \"audible_to\": %.6f, \"started\": %d}\n",
+                     p.name, p.at, p.gain, p.speed, p.seconds, p.audibleFrom, p.audibleTo, p.started ? 1 : 0);
+    }
+    for (const OutputChange& o : outputChanges) {
+        std::fprintf(out, "{\"output\": \"%s\", \"begin_ns\": %lld, \"end_ns\": %lld}\n", o.what, o.begin, o.end);
+    }
     std::fclose(out);
 }
 
@@ -420,7 +537,43 @@ ALLEGRO_SAMPLE* __wrap_al_load_sample(const char* path)
     return sample;
 }
 
+bool __wrap_al_play_sample(ALLEGRO_SAMPLE* sample, float gain, float pan, float speed, ALLEGRO_PLAYMODE mode,
+                           ALLEGRO_SAMPLE_ID* id)
+{
+    const long long at = nanosecondsNow();
+    const bool started = __real_al_play_sample(sample, gain, pan, speed, mode, id);
+    notePlayed(at, sample, gain, speed, started);
+    return started;
+}
+
+bool __wrap_al_restore_default_mixer(void)
+{
+    const long long begin = nanosecondsNow();
+    const bool restored = __real_al_restore_default_mixer();
+    outputChanges.push_back({"reopened", begin, nanosecondsNow()});
+    return restored;
+}
+
+bool __wrap_al_set_default_voice(ALLEGRO_VOICE* voice)
+{
+    const long long begin = nanosecondsNow();
+    const bool set = __real_al_set_default_voice(voice);
+    if (voice == nullptr) outputChanges.push_back({"closed", begin, nanosecondsNow()});
+    return set;
+}
+
 }  // extern "C"
+
+bool wrapWaitForWindowEvent(double until)
+{
+    noteSleep();
+    const double start = secondsNow();
+    const bool woken = realWaitForWindowEvent(until);
+    totals.sleepTime += secondsNow() - start;
+    ++totals.sleeps;
+    lastFrameEnd = snapshot();
+    return woken;
+}
 
 void wrapRestFrame(double seconds)
 {

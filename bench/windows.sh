@@ -34,4 +34,5 @@ cmake -S bench -B build-bench/windows -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-bench/windows -j"$jobs"
 
 source scripts/wine-prefix.sh
-build-bench/windows/bench-driver --runs "$runs" --deals "$deals" "$results"
+# Without a sound server: the sessions with one are Linux's (bench/run.sh).
+build-bench/windows/bench-driver --runs "$runs" --deals "$deals" --without-sound "$results"

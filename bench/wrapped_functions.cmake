@@ -3,7 +3,7 @@
 # for the Windows one.
 # Every function the timing wrap takes over: the name the linker knows it by (mangled for C++; the
 # argument of --wrap) beside its name in the game's code. timing.cpp defines __wrap_<linker name>
-# for each; restFrame exists in the paced game only.
+# for each; restFrame exists in the paced game only, waitForWindowEvent in the game whose waits sleep.
 set(wrappedFunctions
     "al_flip_display                    al_flip_display()"
     "al_rest                            al_rest(double)"
@@ -14,8 +14,12 @@ set(wrappedFunctions
     "al_load_ttf_font                   al_load_ttf_font(const char*, int, int)"
     "al_load_bitmap                     al_load_bitmap(const char*)"
     "al_load_sample                     al_load_sample(const char*)"
+    "al_play_sample                     al_play_sample(ALLEGRO_SAMPLE*, float, float, float, ALLEGRO_PLAYMODE, ALLEGRO_SAMPLE_ID*)"
+    "al_restore_default_mixer           al_restore_default_mixer()"
+    "al_set_default_voice               al_set_default_voice(ALLEGRO_VOICE*)"
     "_Z11flipDisplayv                   flipDisplay()"
     "_Z9restFramed                      restFrame(double)"
+    "_Z18waitForWindowEventd            waitForWindowEvent(double)"
     "_Z8initGamev                       initGame()"
     "_Z14buildCardFacesv                buildCardFaces()"
     "_Z15showTitleScreenv               showTitleScreen()"
