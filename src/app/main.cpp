@@ -1,6 +1,7 @@
 // Magiczne Pary: a card trick for one spectator. The command line, start-up, title, the table,
-// and out.
+// and out; in a web page, out to the page's end panel, which may ask for another game.
 #include "app/app.h"
+#include "core/game_state.h"
 #include "core/platform.h"
 #include "gfx/gfx.h"
 #include "screens/screens.h"
@@ -9,9 +10,12 @@ int main(int argc, char** argv)
 {
     useParentConsole();
     if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
-    initGame();
-    buildCardFaces();
-    showTitleScreen();
-    runMainTableScreen();
-    return 0;
+    for (;;) {
+        initGame();
+        buildCardFaces();
+        showTitleScreen();
+        runMainTableScreen();
+        if (!offerAnotherGame()) return 0;
+        resetGameState();
+    }
 }

@@ -113,6 +113,17 @@ std::string executablePath();
 // may be watching a console, in a message box too. Returns once the box is closed.
 void reportStartupFailure(const char* program, const std::string& why);
 
+// ---- The page (the web build) ----
+
+// Gives the browser's page its turn for a moment, so that long work (start-up) never freezes it.
+// Nothing on the desktop.
+void letPageBreathe();
+
+// After the closing fade: on the web, the page shows its end panel, and this returns true once the
+// player asks for another game (the files stay loaded; resetGameState makes the state new). On the
+// desktop false at once: the process ends.
+bool offerAnotherGame();
+
 // ---- Switches for tests and comparisons ----
 
 // Whether flips copy the picture to the window at all (on by default). Tests that read only the

@@ -1,0 +1,157 @@
+// The page around the game: the progress bar while the files load and the game starts, the
+// picture scaled to the browser's window, taps as clicks, the full-screen button, the audio
+// context, the end panel that offers another game, and the service worker that keeps the site
+// for playing offline. The game's side of this is web/game_library.js.
+'use strict';
+
+(function () {
+  const pictureWidth = 800;
+  const pictureHeight = 600;
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
+  const progressBar = document.getElementById('progress-bar');
+  const progressText = document.getElementById('progress-text');
+  const gameOver = document.getElementById('game-over');
+  const playAgain = document.getElementById('play-again');
+  const fullScreenButton = document.getElementById('fullscreen');
+
+  // ---- Progress: the files are most of the wait, the game's start-up the rest ----
+  const filesShare = 0.85;
+  function showProgress(fraction, text) {
+    const percent = Math.round(Math.min(1, Math.max(0, fraction)) * 100);
+    progressBar.style.width = percent + '%';
+    progress.setAttribute('aria-valuenow', String(percent));
+    if (text) progressText.textContent = text;
+  }
+
+  // The file packager reports "... (loaded/total)" as the data arrives.
+  function takeStatus(status) {
+    const counts = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || '');
+    if (counts && Number(counts[2]) > 0) {
+      showProgress(filesShare * Number(counts[1]) / Number(counts[2]), 'Wczytywanie…');
+    } else if (status === '') {
+      showProgress(filesShare, 'Uruchamianie…');
+    }
+  }
+
+  function showFailure() {
+    loading.hidden = false;
+    gameOver.hidden = true;
+    progress.hidden = true;
+    progressText.textContent = 'Nie można uruchomić gry.';
+  }
+
+  // ---- The picture, as large as the window allows with its shape kept ----
+  // Sized in device pixels: at a whole multiple every picture pixel is a square of them, drawn
+  // crisp; between the multiples the browser smooths it, as the desktop game does.
+  function placePicture() {
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.min(window.innerWidth * ratio / pictureWidth, window.innerHeight * ratio / pictureHeight);
+    const deviceWidth = Math.max(1, Math.floor(pictureWidth * scale));
+    const deviceHeight = Math.max(1, Math.floor(pictureHeight * scale));
+    canvas.style.width = deviceWidth / ratio + 'px';
+    canvas.style.height = deviceHeight / ratio + 'px';
+    canvas.classList.toggle('crisp', deviceWidth % pictureWidth === 0 && deviceHeight % pictureHeight === 0);
+  }
+  window.addEventListener('resize', placePicture);
+  placePicture();
+
+  // ---- Taps act as clicks ----
+  // A touch becomes the mouse's move, press and release at the same place, which the game reads
+  // as it reads the mouse's (the library maps them to picture pixels). The touch's own default
+  // (scrolling, zooming, the emulated mouse events) is held back.
+  function sendMouse(type, touch) {
+    canvas.dispatchEvent(new MouseEvent(type, {
+      bubbles: true, cancelable: true, view: window, button: 0, buttons: type === 'mouseup' ? 0 : 1,
+      clientX: touch.clientX, clientY: touch.clientY, screenX: touch.screenX, screenY: touch.screenY
+    }));
+  }
+  let lastTouch = null;
+  canvas.addEventListener('touchstart', function (event) {
+    event.preventDefault();
+    const touch = event.changedTouches[0];
+    lastTouch = touch;
+    sendMouse('mousemove', touch);
+    sendMouse('mousedown', touch);
+  }, {passive: false});
+  canvas.addEventListener('touchmove', function (event) {
+    event.preventDefault();
+    lastTouch = event.changedTouches[0];
+    sendMouse('mousemove', lastTouch);
+  }, {passive: false});
+  function endTouch(event) {
+    event.preventDefault();
+    sendMouse('mouseup', event.changedTouches[0] || lastTouch);
+  }
+  canvas.addEventListener('touchend', endTouch, {passive: false});
+  canvas.addEventListener('touchcancel', endTouch, {passive: false});
+
+  // ---- Full screen: the whole page, so that it keeps sizing the picture itself ----
+  if (document.fullscreenEnabled) {
+    fullScreenButton.hidden = false;
+    fullScreenButton.addEventListener('click', function () {
+      const change = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
+      if (change && change.catch) change.catch(function () {});
+      canvas.focus();
+    });
+  }
+
+  // ---- Sound ----
+  // The audio context is made while the files load (making it takes a while), suspended until the
+  // first tap, click or key, as browsers require; the library plays through it.
+  const AudioContextType = window.AudioContext || window.webkitAudioContext;
+  const audio = {};
+  if (AudioContextType) {
+    try {
+      audio.audioContext = new AudioContextType();
+    } catch (error) {
+      // No sound device: the game runs silent.
+    }
+  }
+
+  // ---- The game ----
+  window.Module = {
+    canvas: canvas,
+    SDL2: audio,
+    setStatus: takeStatus,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    onAbort: showFailure,
+    // Start-up has come this far (1: the first picture is on the screen).
+    onStartupProgress: function (fraction) {
+      if (fraction >= 1) {
+        loading.hidden = true;
+        canvas.focus();
+      } else {
+        showProgress(filesShare + (1 - filesShare) * fraction, 'Uruchamianie…');
+      }
+    },
+    // The closing fade has run: the end panel, until the player asks for another game, which
+    // starts from the files already loaded.
+    onGameOver: function (startAnother) {
+      gameOver.hidden = false;
+      playAgain.focus();
+      playAgain.onclick = function () {
+        playAgain.onclick = null;
+        gameOver.hidden = true;
+        canvas.focus();
+        startAnother();
+      };
+    },
+    // A start-up failure ends the program with a status; the page says so.
+    onExit: function (status) {
+      if (status !== 0) showFailure();
+    }
+  };
+  window.addEventListener('error', showFailure);
+  showProgress(0, 'Wczytywanie…');
+  canvas.focus();
+
+  // ---- Offline: the service worker keeps every file of the site after the first visit ----
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('service-worker.js').catch(function () {});
+    });
+  }
+})();
