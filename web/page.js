@@ -57,6 +57,16 @@
   window.addEventListener('resize', placePicture);
   placePicture();
 
+  // The game draws only what changed of its picture on what the last frame left: the canvas's
+  // WebGL picture must survive being shown, which it does not by default.
+  const getContext = canvas.getContext.bind(canvas);
+  canvas.getContext = function (type, attributes) {
+    if (type === 'webgl' || type === 'experimental-webgl' || type === 'webgl2') {
+      attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
+    }
+    return getContext(type, attributes);
+  };
+
   // ---- Taps act as clicks ----
   // A touch becomes the mouse's move, press and release at the same place, which the game reads
   // as it reads the mouse's (the library maps them to picture pixels). The touch's own default
