@@ -53,7 +53,7 @@ file(WRITE ${GAME_WEB_RESPONSE_FILE} "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoRe
 set(GAME_WEB_LINK_OPTIONS
     # Every loop of the game blocks (rests, waits); ASYNCIFY lets each of those yield to the page.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page,game_offer_another]"
+    "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page]"
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFILESYSTEM=1
     # WebGL 1 as OpenGL ES 2; FULL_ES2 for the library's vertex arrays kept in memory, not buffers.

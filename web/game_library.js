@@ -80,15 +80,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The game is over: the page shows its end panel, and calls back when the player asks for
-  // another game.
-  game_offer_another__deps: ['$Asyncify'],
-  game_offer_another: function() {
-    return Asyncify.handleSleep(function(wakeUp) {
-      if (Module.onGameOver) {
-        Module.onGameOver(function() { wakeUp(); });
-      }
-    });
+  // The game is over: the page shows its end panel.
+  game_show_game_over: function() {
+    if (Module.onGameOver) Module.onGameOver();
   },
 
   // The page's audio context, which the library plays through: suspended while nothing sounds,

@@ -97,6 +97,26 @@
   canvas.addEventListener('touchend', endTouch, {passive: false});
   canvas.addEventListener('touchcancel', endTouch, {passive: false});
 
+  playAgain.addEventListener('click', function () { window.location.reload(); });
+
+  // ---- No input reaches the game while it has no window (at start-up, between games) ----
+  // The library's handlers would take it for a window that is gone. The page's own controls keep
+  // theirs, and what they get goes no further.
+  const inputTypes = ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick', 'wheel', 'keydown', 'keyup',
+                      'keypress', 'touchstart', 'touchmove', 'touchend', 'touchcancel'];
+  const gameHasWindow = () => !canvas.classList.contains('idle');
+  inputTypes.forEach(function (type) {
+    window.addEventListener(type, function (event) {
+      if (gameHasWindow() || gameOver.contains(event.target) || fullScreenButton.contains(event.target)) return;
+      event.stopImmediatePropagation();
+    }, {capture: true});
+    [gameOver, fullScreenButton].forEach(function (control) {
+      control.addEventListener(type, function (event) {
+        if (!gameHasWindow()) event.stopPropagation();
+      });
+    });
+  });
+
   // ---- Full screen: the whole page, so that it keeps sizing the picture itself ----
   if (document.fullscreenEnabled) {
     fullScreenButton.hidden = false;
@@ -132,22 +152,18 @@
     onStartupProgress: function (fraction) {
       if (fraction >= 1) {
         loading.hidden = true;
+        canvas.classList.remove('idle');
         canvas.focus();
       } else {
         showProgress(filesShare + (1 - filesShare) * fraction, 'Uruchamianie…');
       }
     },
-    // The closing fade has run: the end panel, until the player asks for another game, which
-    // starts from the files already loaded.
-    onGameOver: function (startAnother) {
+    // The closing fade has run: the end panel. Another game starts the page again, from the files
+    // the browser keeps (the service worker's, once it runs).
+    onGameOver: function () {
+      canvas.classList.add('idle');
       gameOver.hidden = false;
       playAgain.focus();
-      playAgain.onclick = function () {
-        playAgain.onclick = null;
-        gameOver.hidden = true;
-        canvas.focus();
-        startAnother();
-      };
     },
     // A start-up failure ends the program with a status; the page says so.
     onExit: function (status) {

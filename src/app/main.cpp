@@ -1,7 +1,6 @@
 // Magiczne Pary: a card trick for one spectator. The command line, start-up, title, the table,
-// and out; in a web page, out to the page's end panel, which may ask for another game.
+// and out (in a web page, to the page's end panel).
 #include "app/app.h"
-#include "core/game_state.h"
 #include "core/platform.h"
 #include "gfx/gfx.h"
 #include "screens/screens.h"
@@ -10,12 +9,10 @@ int main(int argc, char** argv)
 {
     useParentConsole();
     if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
-    for (;;) {
-        initGame();
-        buildCardFaces();
-        showTitleScreen();
-        runMainTableScreen();
-        if (!offerAnotherGame()) return 0;
-        resetGameState();
-    }
+    initGame();
+    buildCardFaces();
+    showTitleScreen();
+    runMainTableScreen();
+    showGameOver();
+    return 0;
 }

@@ -1,9 +1,6 @@
 // Definitions of the shared game state, with the values every run starts from.
 #include "core/game_state.h"
 
-#include <algorithm>
-#include <iterator>
-
 ALLEGRO_DISPLAY* display = nullptr;
 ALLEGRO_BITMAP* backBuffer = nullptr;
 ALLEGRO_BITMAP* sheet = nullptr;
@@ -19,10 +16,10 @@ ALLEGRO_SAMPLE* revealSound = nullptr;
 ALLEGRO_EVENT_QUEUE* windowEvents = nullptr;
 bool soundDeviceReady = false;
 
-int deckSize = deckSizeTable[startingDeckSizeChoice];
-int deckSizeChoice = startingDeckSizeChoice;
-int animationsOn = startingAnimationsOn;
-int soundsOn = startingSoundsOn;
+int deckSize = 32;
+int deckSizeChoice = 1;
+int animationsOn = 1;
+int soundsOn = 1;
 
 ALLEGRO_KEYBOARD_STATE keyboard = {};
 ALLEGRO_MOUSE_STATE mouse = {};
@@ -39,38 +36,3 @@ int cardY[dealArraySize] = {};
 int slotPair[dealArraySize] = {};
 int slotCard[slotCount] = {};
 int rowMarks[gridRows] = {};
-
-namespace {
-
-template <typename T>
-void destroyAndClear(T*& resource, void (*destroy)(T*))
-{
-    if (resource != nullptr) destroy(resource);
-    resource = nullptr;
-}
-
-}  // namespace
-
-void resetGameState()
-{
-    for (ALLEGRO_FONT** font : {&fontLarge, &fontMedium, &fontSmall}) destroyAndClear(*font, al_destroy_font);
-    for (ALLEGRO_SAMPLE** sample : {&placeSound, &sweepSound, &revealSound}) {
-        destroyAndClear(*sample, al_destroy_sample);
-    }
-
-    deckSizeChoice = startingDeckSizeChoice;
-    deckSize = deckSizeTable[startingDeckSizeChoice];
-    animationsOn = startingAnimationsOn;
-    soundsOn = startingSoundsOn;
-
-    keyboard = {};
-    mouse = {};
-    prevMouseX = prevMouseY = prevMouseButtons = 0;
-    hotItem = 0;
-    escapePressed = false;
-    windowCloseSeen = false;
-
-    for (int* table : {drawnCards, cardX, cardY, slotPair}) std::fill(table, table + dealArraySize, 0);
-    std::fill(std::begin(slotCard), std::end(slotCard), 0);
-    std::fill(std::begin(rowMarks), std::end(rowMarks), 0);
-}

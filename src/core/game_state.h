@@ -33,9 +33,6 @@ extern bool soundDeviceReady;             // audio installed and samples reserve
 
 // ---- Settings (memory only; every run starts with these) ----
 constexpr int deckSizeTable[3] = {24, 32, 52};
-constexpr int startingDeckSizeChoice = 1;  // 32 cards
-constexpr int startingAnimationsOn = 1;
-constexpr int startingSoundsOn = 1;
 extern int deckSize;        // 24, 32 or 52: the faces 0 .. deckSize - 1 make the deck
 extern int deckSizeChoice;  // 0..2, index of deckSize in deckSizeTable
 extern int animationsOn;    // 1: cards fly from and to the deck; anything else: no flights
@@ -59,9 +56,3 @@ extern int cardY[dealArraySize];
 extern int slotPair[dealArraySize];    // pair number 0..9 of each grid slot
 extern int slotCard[slotCount];        // card index lying in each grid slot
 extern int rowMarks[gridRows];         // row check boxes, top row first: 1 ticked, 0 clear
-
-// Makes the state what a new run starts with, for another game in the same process (the web page's
-// "Zagraj jeszcze raz"): the settings, the input, the deal, and the fonts and samples destroyed
-// (start-up loads them again). Expects the game's shutdown to have run: the window and the
-// bitmaps are gone already.
-void resetGameState();

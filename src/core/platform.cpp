@@ -21,12 +21,12 @@
 #include "core/game_state.h"
 
 #ifdef __EMSCRIPTEN__
-// The page's side (web/game_library.js). The three that wait put the game's stack aside and give
+// The page's side (web/game_library.js). The two that wait put the game's stack aside and give
 // the page its turn.
 extern "C" {
 void game_wait_for_page(double milliseconds);  // until the player does something, or the time is up (< 0: no end)
 void game_yield_to_page(double milliseconds);  // a timer of that length, or (0) the briefest turn
-void game_offer_another();                     // the end panel, until another game is asked for
+void game_show_game_over();                    // the end panel
 void game_sound_output(int on);                // the audio context resumed or suspended
 void game_report_startup(double fraction);     // start-up this far (1: the first picture is shown)
 }
@@ -608,15 +608,10 @@ void letPageBreathe()
     lastYield = al_get_time();
 }
 
-bool offerAnotherGame()
-{
-    game_offer_another();
-    firstPictureShown = false;
-    return true;
-}
+void showGameOver() { game_show_game_over(); }
 #else
 void letPageBreathe() {}
-bool offerAnotherGame() { return false; }
+void showGameOver() {}
 #endif
 
 void showInWindow(bool on)

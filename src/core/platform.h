@@ -119,10 +119,9 @@ void reportStartupFailure(const char* program, const std::string& why);
 // Nothing on the desktop.
 void letPageBreathe();
 
-// After the closing fade: on the web, the page shows its end panel, and this returns true once the
-// player asks for another game (the files stay loaded; resetGameState makes the state new). On the
-// desktop false at once: the process ends.
-bool offerAnotherGame();
+// After the closing fade: on the web, the page shows its end panel, whose "Zagraj jeszcze raz"
+// starts the page again (its files kept by the browser). Nothing on the desktop: the process ends.
+void showGameOver();
 
 // ---- Switches for tests and comparisons ----
 

@@ -14,7 +14,7 @@ const types = {
 
 // Serves root under prefix (e.g. '/gry/magiczne-pary/'); resolves to {url, stop, bytesSent}.
 function serve(root, prefix) {
-  const sent = {bytes: 0, gzipBytes: 0};
+  const sent = {bytes: 0, gzipBytes: 0, files: []};
   const server = http.createServer(function (request, response) {
     const url = new URL(request.url, 'http://127.0.0.1');
     if (!url.pathname.startsWith(prefix)) {
@@ -31,6 +31,7 @@ function serve(root, prefix) {
       return;
     }
     const body = fs.readFileSync(file);
+    sent.files.push(relative);
     const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
       const packed = zlib.gzipSync(body, {level: 9});
