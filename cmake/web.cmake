@@ -51,6 +51,8 @@ set(GAME_WEB_RESPONSE_FILE ${CMAKE_BINARY_DIR}/web-link.rsp)
 file(WRITE ${GAME_WEB_RESPONSE_FILE} "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
 
 set(GAME_WEB_LINK_OPTIONS
+    # Optimised for size: the page downloads and compiles all of it before the first picture.
+    -Os
     # Every loop of the game blocks (rests, waits); ASYNCIFY lets each of those yield to the page.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page]"

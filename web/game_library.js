@@ -95,6 +95,12 @@ mergeInto(LibraryManager.library, {
     if (change && change.catch) change.catch(function() {});
   },
 
+  // Every rest the game asks for, with the page's clock, when the benchmark (bench/web.js) has
+  // asked for them; nothing otherwise.
+  game_note_rest: function(seconds) {
+    if (Module.gameRests) Module.gameRests.push([performance.now(), seconds]);
+  },
+
   // The page's progress bar: how far start-up has come (0 to 1, after the files are loaded).
   game_report_startup: function(fraction) {
     if (Module.onStartupProgress) Module.onStartupProgress(fraction);

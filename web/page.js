@@ -151,6 +151,7 @@
     // Start-up has come this far (1: the first picture is on the screen).
     onStartupProgress: function (fraction) {
       if (fraction >= 1) {
+        window.gameFirstPictureAt = performance.now();  // for the benchmark
         loading.hidden = true;
         canvas.classList.remove('idle');
         canvas.focus();

@@ -29,6 +29,7 @@ void game_yield_to_page(double milliseconds);  // a timer of that length, or (0)
 void game_show_game_over();                    // the end panel
 void game_sound_output(int on);                // the audio context resumed or suspended
 void game_report_startup(double fraction);     // start-up this far (1: the first picture is shown)
+void game_note_rest(double seconds);           // a rest asked for, for the benchmark (bench/web.js)
 }
 #endif
 
@@ -432,6 +433,7 @@ void restFrame(double seconds)
     const double lateness = now - dueTime;
     dueTime += seconds;
 #ifdef __EMSCRIPTEN__
+    game_note_rest(seconds);
     const double ahead = seconds - lateness;
     if (ahead >= pageTimerStep) {
         game_yield_to_page(ahead * millisecondsPerSecond);
