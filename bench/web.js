@@ -28,24 +28,28 @@ function instrumentPage() {
   window.addEventListener('DOMContentLoaded', function () { if (window.Module) window.Module.gameRests = []; });
 }
 
-// Runs of rests: consecutive rests of one length, each asked within its own length plus 0.1 s of
-// the one before. Real time from the first rest asked to the last, against the rests between.
+// Stretches of animation: consecutive rests, each asked within the one before plus 0.1 s (a
+// wait for the player ends a stretch). Real time from the first rest asked to the last, against
+// the rests between; the rests' lengths tell which animation it was (0.05 s the title's fades,
+// 0.003 s the card flights, 0.03 s the closing fade).
 function restRuns(rests) {
   const runs = [];
   let run = null;
   for (const [at, seconds] of rests) {
-    const continues = run && Math.abs(seconds - run.rest) < 1e-9 && at - run.lastAt <= 1000 * (run.rest + 0.1);
-    if (!continues) {
-      run = {rest: seconds, firstAt: at, lastAt: at, count: 1};
+    if (!run || at - run.lastAt > 1000 * (run.lastRest + 0.1)) {
+      run = {firstAt: at, lastAt: at, lastRest: seconds, frames: 0, restsSeconds: 0, lengths: {}};
       runs.push(run);
     } else {
+      run.restsSeconds += run.lastRest;
       run.lastAt = at;
-      run.count++;
+      run.lastRest = seconds;
     }
+    run.frames++;
+    run.lengths[seconds] = (run.lengths[seconds] || 0) + 1;
   }
-  return runs.filter((r) => r.count >= 10).map((r) => ({
-    rest: r.rest, frames: r.count, restsSeconds: (r.count - 1) * r.rest, realSeconds: (r.lastAt - r.firstAt) / 1000,
-    ratio: (r.lastAt - r.firstAt) / 1000 / ((r.count - 1) * r.rest)
+  return runs.filter((r) => r.frames >= 10).map((r) => ({
+    frames: r.frames, lengths: r.lengths, restsSeconds: r.restsSeconds, realSeconds: (r.lastAt - r.firstAt) / 1000,
+    ratio: (r.lastAt - r.firstAt) / 1000 / r.restsSeconds
   }));
 }
 
@@ -111,11 +115,17 @@ async function timersWhileWaiting(page) {
       results.longestTaskBeforeFirstPictureSeconds.toFixed(3) + ' s',
     'timers per second on the dealing wait: ' + JSON.stringify(results.timersPerSecond.dealingWait),
     'timers per second on the table: ' + JSON.stringify(results.timersPerSecond.table),
-    'animation runs (rest, frames, real / rests; goal 1.05):'
+    'animations (the rests asked, as length x count; real / rests, goal 1.05):'
   ];
+  const total = results.animations.reduce((sum, r) => [sum[0] + r.realSeconds, sum[1] + r.restsSeconds], [0, 0]);
+  const ratios = results.animations.map((r) => r.ratio);
+  lines.push('  all ' + results.animations.length + ' stretches: ' + total[0].toFixed(2) + ' s / ' + total[1].toFixed(2) +
+             ' s = ' + (total[0] / total[1]).toFixed(3) + ' (stretches ' + Math.min(...ratios).toFixed(3) + ' to ' +
+             Math.max(...ratios).toFixed(3) + ')');
   for (const run of results.animations) {
-    lines.push('  ' + run.rest.toFixed(3) + ' s x ' + run.frames + ': ' + run.realSeconds.toFixed(2) + ' s / ' +
-               run.restsSeconds.toFixed(2) + ' s = ' + run.ratio.toFixed(2));
+    const lengths = Object.entries(run.lengths).map(([length, count]) => length + ' x ' + count).join(', ');
+    lines.push('  ' + lengths + ': ' + run.realSeconds.toFixed(2) + ' s / ' + run.restsSeconds.toFixed(2) + ' s = ' +
+               run.ratio.toFixed(3));
   }
   console.log(lines.join('\n'));
   if (output) fs.writeFileSync(output, JSON.stringify(results, null, 2) + '\n');
