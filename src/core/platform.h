@@ -10,8 +10,8 @@
 
 // ---- The window ----
 
-// Opens the 800 x 600 window, resizable, its event queue (close box, keys, the mouse, uncovering,
-// resizing) and the back buffer. The window is single-buffered where the driver allows it, so
+// Opens the 800 x 600 window, resizable (on the web fixed: the page scales the canvas), its
+// event queue (close box, keys, the mouse, uncovering, resizing) and the back buffer. The window is single-buffered where the driver allows it, so
 // that a frame can show just the part of the picture that changed; elsewhere, and always on
 // Windows, every flip shows the whole picture. On Windows the window is titled "Magiczne Pary",
 // and drawn with OpenGL, or with Direct3D where OpenGL cannot open it. False when no display can
@@ -74,8 +74,9 @@ bool waitForWindowEvent(double until = forever);
 // ---- Events and the mouse ----
 
 // Reads the window's pending events: the close box and a press of Escape are latched
-// (windowCloseSeen, escapePressed), F11 toggles full screen, uncovering and resizing ask for a
-// whole repaint; mouse button presses are kept for takeEventsSeen.
+// (windowCloseSeen, escapePressed), F11 toggles full screen (not on the web: the page has its
+// button), uncovering and resizing ask for a whole repaint; mouse button presses are kept for
+// takeEventsSeen.
 void takeWindowEvents();
 
 // What the window's events told since the last call, for what a read of the mouse's state cannot
