@@ -13,9 +13,9 @@
 // Opens the 800 x 600 window, resizable (on the web fixed: the page scales the canvas), its
 // event queue (close box, keys, the mouse, uncovering, resizing) and the back buffer. The window
 // is single-buffered where the driver allows it, so that a frame can show just the part of the
-// picture that changed; elsewhere, and always on Windows, every flip shows the whole picture. On Windows the window is titled "Magiczne Pary",
-// and drawn with OpenGL, or with Direct3D where OpenGL cannot open it. False when no display can
-// be opened.
+// picture that changed; elsewhere, and always on Windows, every flip shows the whole picture.
+// On Windows the window is titled "Magiczne Pary", and drawn with OpenGL, or with Direct3D where
+// OpenGL cannot open it. False when no display can be opened.
 bool openWindow();
 
 // Destroys the back buffer, the event queue and the window.
