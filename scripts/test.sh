@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The whole test command: sets up every platform the game ships for, builds, and runs each
-# platform's tests in turn (scripts/test-<platform>.sh): Linux, then Windows under Wine.
+# platform's tests in turn (scripts/test-<platform>.sh): Linux, then Windows under Wine, then the
+# web in headless Chromium.
 # Fails if any of them fails, after running them all.
-#   scripts/test.sh [--only linux|windows]... [ctest options for the Linux runs]
+#   scripts/test.sh [--only linux|windows|web]... [ctest options for the Linux runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 platforms=()
 while [[ ${1:-} == --only ]]; do
-    platforms+=("${2:?--only needs a platform: linux or windows}")
+    platforms+=("${2:?--only needs a platform: linux, windows or web}")
     shift 2
 done
-((${#platforms[@]})) || platforms=(linux windows)
+((${#platforms[@]})) || platforms=(linux windows web)
 
 status=0
 for platform in "${platforms[@]}"; do

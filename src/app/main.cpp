@@ -1,5 +1,5 @@
 // Magiczne Pary: a card trick for one spectator. The command line, start-up, title, the table,
-// and out.
+// and out (in a web page, to the page's end panel).
 #include "app/app.h"
 #include "core/platform.h"
 #include "gfx/gfx.h"
@@ -13,5 +13,6 @@ int main(int argc, char** argv)
     buildCardFaces();
     showTitleScreen();
     runMainTableScreen();
+    showGameOver();
     return 0;
 }

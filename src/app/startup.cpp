@@ -159,14 +159,20 @@ void initGame()
     canvas = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
     background = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
 
+    // In a web page the loads below take a good part of a second: the page gets its turn
+    // between them (nothing on the desktop).
+    letPageBreathe();
     locateDataFiles();
     fontLarge = loadFont(largeFontSize);
     fontMedium = loadFont(mediumFontSize);
     fontSmall = loadFont(smallFontSize);
+    letPageBreathe();
     sheet = loadSheet();
+    letPageBreathe();
     placeSound = loadSample(dataFile::placeSound);
     sweepSound = loadSample(dataFile::sweepSound);
     revealSound = loadSample(dataFile::revealSound);
+    letPageBreathe();
     for (ALLEGRO_BITMAP*& card : cardFaces) {
         card = createBitmap(atlas::cardWidth, atlas::cardHeight, al_map_rgba(0, 0, 0, 0));
     }

@@ -20,6 +20,19 @@
 
 #include "core/game_state.h"
 
+#ifdef __EMSCRIPTEN__
+// The page's side (web/game_library.js). The two that wait put the game's stack aside and give
+// the page its turn.
+extern "C" {
+void game_wait_for_page(double milliseconds);  // until the player does something, or the time is up (< 0: no end)
+void game_yield_to_page(double milliseconds);  // a timer of that length, or (0) the briefest turn
+void game_show_game_over();                    // the end panel
+void game_sound_output(int on);                // the audio context resumed or suspended
+void game_report_startup(double fraction);     // start-up this far (1: the first picture is shown)
+void game_note_rest(double seconds);           // a rest asked for, for the benchmark (bench/web.js)
+}
+#endif
+
 namespace {
 
 // A rectangle of the picture in whole pixels, right and bottom exclusive; empty when it has no
@@ -56,7 +69,13 @@ bool operator==(const Area& a, const Area& b)
 
 // Flips must not wait for the monitor's refresh: every animation is paced by its rests alone.
 constexpr int vsyncOff = 2;
+#ifdef __EMSCRIPTEN__
+// The page scales the canvas to the browser's window itself (with CSS, crisp at whole multiples)
+// and maps the pointer back: the game's picture stays 800 x 600 pixels.
+constexpr int windowFlags = ALLEGRO_GENERATE_EXPOSE_EVENTS;
+#else
 constexpr int windowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS;
+#endif
 // How the picture is sampled when it is shown scaled: smoothly between the whole multiples.
 constexpr int smoothScaling = ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR;
 
@@ -75,6 +94,18 @@ constexpr int fallbackRenderer = 0;
 #endif
 
 constexpr double maxLateness = 0.1;  // seconds behind the due time before pacing starts afresh
+
+#ifdef __EMSCRIPTEN__
+// The browser's timers never fire sooner than about 4 ms after they are set, however short the
+// rest asked for: rests shorter than that are pooled, and the game yields with a timer only once
+// it is a whole timer step ahead of its due time. It still yields, as briefly as it can, at least
+// once per display frame, as nothing drawn reaches the screen while it runs.
+constexpr double pageTimerStep = 0.004;
+constexpr double displayFrame = 1.0 / 60.0;
+constexpr double millisecondsPerSecond = 1000.0;
+double lastYield = 0.0;  // al_get_time when the page last had its turn
+bool firstPictureShown = false;
+#endif
 
 bool singleBufferWanted = singleBufferByDefault;
 bool singleBuffered = false;
@@ -213,6 +244,7 @@ void showChanges()
     repaintPending = false;
 }
 
+#ifndef __EMSCRIPTEN__
 void toggleFullScreen()
 {
     const bool full = (al_get_display_flags(display) & ALLEGRO_FULLSCREEN_WINDOW) != 0;
@@ -220,6 +252,7 @@ void toggleFullScreen()
     placePicture();
     repaintPending = true;
 }
+#endif
 
 void resizeWindow()
 {
@@ -231,7 +264,9 @@ void resizeWindow()
 void takeKey(int keycode)
 {
     if (keycode == ALLEGRO_KEY_ESCAPE) escapePressed = true;
-    if (keycode == ALLEGRO_KEY_F11) toggleFullScreen();
+#ifndef __EMSCRIPTEN__
+    if (keycode == ALLEGRO_KEY_F11) toggleFullScreen();  // on the web, the page's full-screen button
+#endif
 }
 
 // Window pixels to picture pixels, as the picture is placed in the window now.
@@ -264,8 +299,24 @@ bool soundStillPlaying(double now) { return soundDeviceReady && !soundOutputOff 
 void stopSoundOutputWhenSilent(double now)
 {
     if (!soundDeviceReady || soundOutputOff || now < soundEnds) return;
+#ifdef __EMSCRIPTEN__
+    game_sound_output(0);  // closing the voice would close the page's audio context for good
+#else
     al_set_default_voice(nullptr);
+#endif
     soundOutputOff = true;
+}
+
+// Opens the sound output again where a wait closed it.
+void startSoundOutput()
+{
+    if (!soundOutputOff) return;
+#ifdef __EMSCRIPTEN__
+    game_sound_output(1);
+    soundOutputOff = false;
+#else
+    if (al_restore_default_mixer()) soundOutputOff = false;  // a new default voice
+#endif
 }
 
 }  // namespace
@@ -357,6 +408,12 @@ void flipDisplay()
         al_flip_display();
     }
     changedSinceFlip = {};
+#ifdef __EMSCRIPTEN__
+    if (!firstPictureShown) {
+        firstPictureShown = true;
+        game_report_startup(1.0);
+    }
+#endif
 }
 
 // Without the picture shown in the window, the window lacks nothing: whatever the window system
@@ -365,6 +422,9 @@ bool windowNeedsRepaint() { return (repaintPending && copyToWindow) || wholeFram
 
 // The due time runs on from rest to rest. Under the tests' virtual clock the lateness is always
 // zero, so every rest is exactly the one asked for.
+// A tab the browser hides gets its timers slowed to one a second or less; the lateness rule then
+// starts pacing afresh at every frame, so the game does not rush through what it missed when the
+// tab shows again.
 void restFrame(double seconds)
 {
     const double now = al_get_time();
@@ -372,7 +432,19 @@ void restFrame(double seconds)
     pacing = true;
     const double lateness = now - dueTime;
     dueTime += seconds;
+#ifdef __EMSCRIPTEN__
+    game_note_rest(seconds);
+    const double ahead = seconds - lateness;
+    if (ahead >= pageTimerStep) {
+        game_yield_to_page(ahead * millisecondsPerSecond);
+        lastYield = al_get_time();
+    } else if (now - lastYield >= displayFrame) {
+        game_yield_to_page(0);
+        lastYield = al_get_time();
+    }
+#else
     if (seconds - lateness > 0) al_rest(seconds - lateness);
+#endif
 }
 
 void takeWindowEvents()
@@ -413,12 +485,21 @@ bool waitForWindowEvent(double until)
         double wakeAt = until;
         if (soundStillPlaying(now) && (wakeAt == forever || soundEnds < wakeAt)) wakeAt = soundEnds;
         pacing = false;
+#ifdef __EMSCRIPTEN__
+        // The library's own waits look at the queue every millisecond; the page wakes the game
+        // only when the player does something.
+        if (!al_is_event_queue_empty(windowEvents)) return true;
+        game_wait_for_page(wakeAt == forever ? forever : (wakeAt - now) * millisecondsPerSecond);
+        lastYield = al_get_time();
+        if (!al_is_event_queue_empty(windowEvents)) return true;
+#else
         if (wakeAt == forever) {
             al_wait_for_event(windowEvents, nullptr);
             return true;
         }
         if (al_wait_for_event_timed(windowEvents, nullptr, static_cast<float>(wakeAt - now))) return true;
         if (wakeAt == until) break;  // its time is over, give or take the rounding of the timeout
+#endif
     }
     return false;
 }
@@ -439,7 +520,7 @@ void readMouse(ALLEGRO_MOUSE_STATE* state)
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
 {
     if (!soundDeviceReady) return;
-    if (soundOutputOff && al_restore_default_mixer()) soundOutputOff = false;  // a new default voice
+    startSoundOutput();
     al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
     const double heard = static_cast<double>(al_get_sample_length(sample)) /
                          static_cast<double>(al_get_sample_frequency(sample)) / static_cast<double>(speed);
@@ -520,6 +601,19 @@ void reportStartupFailure(const char* program, const std::string& why)
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
 }
 
+#endif
+
+#ifdef __EMSCRIPTEN__
+void letPageBreathe()
+{
+    game_yield_to_page(0);
+    lastYield = al_get_time();
+}
+
+void showGameOver() { game_show_game_over(); }
+#else
+void letPageBreathe() {}
+void showGameOver() {}
 #endif
 
 void showInWindow(bool on)

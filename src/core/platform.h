@@ -10,12 +10,12 @@
 
 // ---- The window ----
 
-// Opens the 800 x 600 window, resizable, its event queue (close box, keys, the mouse, uncovering,
-// resizing) and the back buffer. The window is single-buffered where the driver allows it, so
-// that a frame can show just the part of the picture that changed; elsewhere, and always on
-// Windows, every flip shows the whole picture. On Windows the window is titled "Magiczne Pary",
-// and drawn with OpenGL, or with Direct3D where OpenGL cannot open it. False when no display can
-// be opened.
+// Opens the 800 x 600 window, resizable (on the web fixed: the page scales the canvas), its
+// event queue (close box, keys, the mouse, uncovering, resizing) and the back buffer. The window
+// is single-buffered where the driver allows it, so that a frame can show just the part of the
+// picture that changed; elsewhere, and always on Windows, every flip shows the whole picture.
+// On Windows the window is titled "Magiczne Pary", and drawn with OpenGL, or with Direct3D where
+// OpenGL cannot open it. False when no display can be opened.
 bool openWindow();
 
 // Destroys the back buffer, the event queue and the window.
@@ -74,8 +74,9 @@ bool waitForWindowEvent(double until = forever);
 // ---- Events and the mouse ----
 
 // Reads the window's pending events: the close box and a press of Escape are latched
-// (windowCloseSeen, escapePressed), F11 toggles full screen, uncovering and resizing ask for a
-// whole repaint; mouse button presses are kept for takeEventsSeen.
+// (windowCloseSeen, escapePressed), F11 toggles full screen (not on the web: the page has its
+// button), uncovering and resizing ask for a whole repaint; mouse button presses are kept for
+// takeEventsSeen.
 void takeWindowEvents();
 
 // What the window's events told since the last call, for what a read of the mouse's state cannot
@@ -112,6 +113,16 @@ std::string executablePath();
 // Tells the player why the game cannot start: on standard error, and on Windows, where nobody
 // may be watching a console, in a message box too. Returns once the box is closed.
 void reportStartupFailure(const char* program, const std::string& why);
+
+// ---- The page (the web build) ----
+
+// Gives the browser's page its turn for a moment, so that long work (start-up) never freezes it.
+// Nothing on the desktop.
+void letPageBreathe();
+
+// After the closing fade: on the web, the page shows its end panel, whose "Zagraj jeszcze raz"
+// starts the page again (its files kept by the browser). Nothing on the desktop: the process ends.
+void showGameOver();
 
 // ---- Switches for tests and comparisons ----
 

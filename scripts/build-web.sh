@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the web game into dist/web/: the page (index.html, page.js), the game (magiczne-pary.js,
+# .wasm, and .data with the data files), the icons, the web app manifest and the service worker.
+# Static files only, with relative links: any static host serves them from any path.
+# Installs the missing Debian packages, builds the native data generator (build/), the web
+# libraries once (scripts/build-deps.sh web) and the game with Emscripten in build-web/.
+#   scripts/build-web.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-packages.sh emscripten
+scripts/setup.sh make-game-data
+deps=$(scripts/build-deps.sh web)
+# Debian's Emscripten runs its JavaScript tools with whichever node comes first, and they need
+# Debian's node modules (acorn and others), which a node from elsewhere does not look for.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DMAGICZNE_PARY_TESTS=OFF \
+      -DMAGICZNE_PARY_DEPS="$deps" -DMAGICZNE_PARY_HOST_GENERATOR="$PWD/build/data-build/make-game-data" >/dev/null
+cmake --build build-web -j"$(nproc)" --target magiczne-pary
+
+site=dist/web
+rm -rf "$site"
+mkdir -p "$site"
+cp build-web/magiczne-pary.js build-web/magiczne-pary.wasm build-web/magiczne-pary.data "$site"/
+cp web/index.html web/page.js web/manifest.webmanifest "$site"/
+for size in 32 128 256; do
+    cp "build-web/icons/hicolor/${size}x${size}/apps/magiczne-pary.png" "$site/icon-$size.png"
+done
+# Where the licences of the libraries linked in can be read.
+mkdir -p "$site/licenses"
+for licence in "$deps"/share/licenses/*/; do
+    name=$(basename "$licence")
+    for file in "$licence"*; do cp "$file" "$site/licenses/$name-$(basename "$file")"; done
+done
+
+# The service worker keeps every file above; its version is their hash, so that a new build
+# replaces what a browser kept of the old one.
+files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+version=$(cd "$site" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
+list="'./'"
+while read -r file; do list+=", '$file'"; done <<<"$files"
+sed -e "s|@SITE_VERSION@|$version|" -e "s|@SITE_FILES@|$list|" web/service-worker.js >"$site/service-worker.js"
+echo "$site"

@@ -1,0 +1,154 @@
+// The end-to-end tests' eyes, lent to the web tests (tests/web), which take the browser's
+// pictures themselves: what a picture of the game shows, recognised as the native tests
+// recognise it, and the native game's own pictures of the same screens to compare with.
+//   web_screens judge <picture.png>    one line of JSON: which screen it is, the dealt cards and
+//                                      the grid's, the controls' middles
+//   web_screens native <folder>        the native game on a virtual X server of its own: its title
+//                                      at rest, dealing wait and table, saved as PNGs there
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "e2e/game_screens.h"
+#include "e2e/x_session.h"
+#include "input/input.h"
+
+namespace {
+
+using e2e::Image;
+
+constexpr double hangTimeout = e2e::hangTimeout;
+constexpr double titleQuiet = 0.25;  // a screen at rest: its picture unchanged this long
+constexpr int restX = 400;  // where the pointer rests on the table, over no control
+constexpr int restY = 20;
+
+Image loadPicture(const char* path)
+{
+    Image image;
+    ALLEGRO_BITMAP* bitmap = al_load_bitmap(path);
+    if (bitmap == nullptr) return image;
+    image.width = al_get_bitmap_width(bitmap);
+    image.height = al_get_bitmap_height(bitmap);
+    image.rgb.resize(static_cast<size_t>(3 * image.width * image.height));
+    ALLEGRO_LOCKED_REGION* region = al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row = static_cast<const unsigned char*>(region->data) + static_cast<ptrdiff_t>(y) * region->pitch;
+        for (int x = 0; x < image.width; ++x) {
+            for (int c = 0; c < 3; ++c) image.rgb[static_cast<size_t>(3 * (y * image.width + x) + c)] = row[4 * x + c];
+        }
+    }
+    al_unlock_bitmap(bitmap);
+    al_destroy_bitmap(bitmap);
+    return image;
+}
+
+bool savePicture(const Image& image, const std::string& path)
+{
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(image.width, image.height);
+    ALLEGRO_LOCKED_REGION* region = al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+    for (int y = 0; y < image.height; ++y) {
+        auto* row = static_cast<unsigned char*>(region->data) + static_cast<ptrdiff_t>(y) * region->pitch;
+        for (int x = 0; x < image.width; ++x) {
+            for (int c = 0; c < 3; ++c) row[4 * x + c] = image.rgb[static_cast<size_t>(3 * (y * image.width + x) + c)];
+            row[4 * x + 3] = 255;
+        }
+    }
+    al_unlock_bitmap(bitmap);
+    const bool saved = al_save_bitmap(path.c_str(), bitmap);
+    al_destroy_bitmap(bitmap);
+    return saved;
+}
+
+std::string list(const std::vector<int>& values)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+    return text + "]";
+}
+
+const char* truth(bool value) { return value ? "true" : "false"; }
+
+int judge(const char* path)
+{
+    const Image picture = loadPicture(path);
+    if (picture.empty() || picture.width != 800 || picture.height != 600) {
+        std::fprintf(stderr, "%s: not an 800 x 600 picture\n", path);
+        return 1;
+    }
+    std::vector<int> menu;
+    for (int i = 0; i < 4; ++i) menu.push_back(e2e::menuButtonShown(picture, i) ? 1 : 0);
+    const bool dealing = e2e::dealingWait(picture);
+    const bool idle = e2e::tableIdle(picture);
+    std::vector<int> deal, grid;
+    if (dealing) {
+        for (const e2e::DealtCard& card : e2e::recogniseDeal(picture, e2e::sheet())) deal.push_back(card.face);
+    }
+    if (idle) grid = e2e::recogniseGrid(picture, e2e::sheet());
+    std::string controls = "{";
+    const std::pair<const char*, int> named[] = {
+        {"dealOk", HOT_DEAL_OK}, {"reveal", HOT_MENU_REVEAL}, {"newDeal", HOT_MENU_NEW_DEAL},
+        {"settings", HOT_MENU_SETTINGS}, {"exit", HOT_MENU_EXIT}, {"revealOk", HOT_REVEAL_OK},
+        {"row1", HOT_ROW_1}, {"row2", HOT_ROW_2}, {"row3", HOT_ROW_3}, {"row4", HOT_ROW_4}};
+    for (const auto& [name, id] : named) {
+        if (controls.size() > 1) controls += ",";
+        controls += "\"" + std::string(name) + "\":[" + std::to_string(e2e::middleX(id)) + "," +
+                    std::to_string(e2e::middleY(id)) + "]";
+    }
+    controls += "}";
+    std::printf("{\"dealingWait\":%s,\"revealWait\":%s,\"tableIdle\":%s,\"settingsOpen\":%s,\"menuButtons\":%s,"
+                "\"deal\":%s,\"grid\":%s,\"gridSlots\":%s,\"controls\":%s}\n",
+                truth(dealing), truth(e2e::revealWait(picture)), truth(idle), truth(e2e::settingsOpen(picture)),
+                list(menu).c_str(), list(deal).c_str(), list(grid).c_str(),
+                [] {
+                    std::vector<int> corners;
+                    for (int s = 0; s < 20; ++s) {
+                        corners.push_back(e2e::gridSlotX(s));
+                        corners.push_back(e2e::gridSlotY(s));
+                    }
+                    return list(corners);
+                }().c_str(),
+                controls.c_str());
+    return 0;
+}
+
+// The same three screens the web tests compare: the title at rest, the dealing wait, the table.
+int native(const std::string& folder)
+{
+    e2e::XServer server;
+    e2e::GameProcess game(server, e2e::gameExecutable(), e2e::gameDirectory());
+    if (!game.findWindow(hangTimeout)) {
+        std::fprintf(stderr, "the native game's window never appeared\n");
+        return 1;
+    }
+    const Image title = game.waitForSteadyPicture(titleQuiet, hangTimeout);
+    game.click(400, 300);
+    const Image dealing = game.waitFor(e2e::dealingWait, hangTimeout);
+    game.click(e2e::middleX(HOT_DEAL_OK), e2e::middleY(HOT_DEAL_OK));
+    // The pointer off every control, so that no highlight shows on the table.
+    game.moveTo(restX, restY);
+    game.waitFor(e2e::tableIdle, hangTimeout);
+    const Image table = game.waitForSteadyPicture(titleQuiet, hangTimeout);
+    if (title.empty() || dealing.empty() || table.empty()) {
+        std::fprintf(stderr, "the native game did not show its title, dealing wait and table\n");
+        return 1;
+    }
+    const bool saved = savePicture(title, folder + "/title.png") && savePicture(dealing, folder + "/dealing.png") &&
+                       savePicture(table, folder + "/table.png");
+    return saved ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!al_init() || !al_init_image_addon()) return 1;
+    const std::string command = argc == 3 ? argv[1] : "";
+    if (command == "judge") return judge(argv[2]);
+    if (command == "native") return native(argv[2]);
+    std::fprintf(stderr, "usage: web_screens judge <picture.png> | native <folder>\n");
+    return 2;
+}

@@ -1,0 +1,167 @@
+// Driving the web game as a player does: Debian's Chromium, headless with software WebGL, on the
+// site served from 127.0.0.1 under a sub-path; the canvas's pictures judged by the end-to-end
+// tests' recognisers (web_screens judge), taps and clicks at the picture's pixels wherever the
+// page has placed it.
+'use strict';
+const {chromium} = require('playwright-core');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {serve} = require('./server');
+
+const repository = path.resolve(__dirname, '..', '..');
+const siteFolder = process.env.MAGICZNE_PARY_WEB_SITE || path.join(repository, 'dist', 'web');
+const webScreens = process.env.MAGICZNE_PARY_WEB_SCREENS || path.join(repository, 'build', 'tests', 'e2e', 'web_screens');
+const chromiumPath = process.env.MAGICZNE_PARY_CHROMIUM || '/usr/bin/chromium';
+const sitePath = '/gry/magiczne-pary/';  // any sub-path: the site's links are all relative
+
+// Every wait is for something on the page; this limit only turns a game that never shows it into
+// a failure with a message, far from the test runner's own timeout.
+const hangTimeout = 90000;
+const pollInterval = 100;
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'magiczne-pary-web-'));
+
+function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox']
+  });
+}
+
+// A page of the game, with every console error and uncaught exception kept in `errors`.
+async function openGame(browser, url, options = {}) {
+  const context = options.context || await browser.newContext({viewport: {width: 1000, height: 700}, hasTouch: true});
+  const page = await context.newPage();
+  const errors = [];
+  page.gameErrors = errors;
+  page.on('console', function (message) {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', function (error) { errors.push(String(error.stack || error)); });
+  const started = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => document.getElementById('loading').hidden, null, {timeout: hangTimeout});
+  return {context, page, errors, firstPictureAfter: Date.now() - started};
+}
+
+// The canvas's picture: its pixels (RGBA, 800 x 600) and a PNG of them.
+async function canvasPicture(page) {
+  const dataUrl = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  const png = Buffer.from(dataUrl.slice(dataUrl.indexOf(',') + 1), 'base64');  // empty: no picture
+  return {png};
+}
+
+let judged = 0;
+function judge(png) {
+  const file = path.join(scratch, 'picture-' + (judged++) + '.png');
+  fs.writeFileSync(file, png);
+  const verdict = JSON.parse(execFileSync(webScreens, ['judge', file], {encoding: 'utf8'}));
+  verdict.file = file;
+  return verdict;
+}
+
+// Polls the canvas until its picture, judged, meets the condition; returns that verdict.
+async function waitForScreen(page, condition, what) {
+  const until = Date.now() + hangTimeout;
+  for (;;) {
+    const picture = await canvasPicture(page);
+    if (picture.png.length === 0) {  // between two games
+      await page.waitForTimeout(pollInterval);
+      continue;
+    }
+    const verdict = judge(picture.png);
+    if (condition(verdict)) return verdict;
+    if (Date.now() > until) {
+      const shot = verdict.file.replace(/\.png$/, '-page.png');
+      await page.screenshot({path: shot});
+      const errors = page.gameErrors && page.gameErrors.length ? '; errors: ' + page.gameErrors.join(' | ') : '';
+      throw new Error('the canvas never showed ' + what + ' (last picture: ' + verdict.file + ', the page: ' + shot + ')' + errors);
+    }
+    await page.waitForTimeout(pollInterval);
+  }
+}
+
+// Waits until the canvas's picture stays the same for `quiet` milliseconds.
+async function waitForSteadyPicture(page, quiet) {
+  const until = Date.now() + hangTimeout;
+  let last = (await canvasPicture(page)).png;
+  let since = Date.now();
+  for (;;) {
+    await page.waitForTimeout(pollInterval);
+    const now = (await canvasPicture(page)).png;
+    if (!now.equals(last)) {
+      last = now;
+      since = Date.now();
+    } else if (Date.now() - since >= quiet) {
+      return now;
+    }
+    if (Date.now() > until) throw new Error('the canvas never held still');
+  }
+}
+
+// Where picture pixel (x, y) lies on the page: the page scales the canvas to its window.
+async function pagePoint(page, x, y) {
+  const box = await page.locator('#canvas').boundingBox();
+  return {x: box.x + (x + 0.5) * box.width / 800, y: box.y + (y + 0.5) * box.height / 600};
+}
+
+async function click(page, [x, y]) {
+  const point = await pagePoint(page, x, y);
+  await page.mouse.click(point.x, point.y);
+}
+
+// A tap as a touch screen sends it: the touch starts and ends at once.
+async function tap(page, [x, y]) {
+  const point = await pagePoint(page, x, y);
+  await page.touchscreen.tap(point.x, point.y);
+}
+
+module.exports = {
+  launch, openGame, canvasPicture, judge, waitForScreen, waitForSteadyPicture, click, tap, serve,
+  siteFolder, sitePath, webScreens, scratch, hangTimeout
+};
+
+// Per rectangle [x, y, w, h] of two 800 x 600 PNGs: the largest difference of any channel of any
+// pixel, and the mean brightness of each. Decoded by the browser, which has PNG at hand.
+async function comparePictures(page, pngA, pngB, rects, bound = 255) {
+  return page.evaluate(async function ([a, b, rects, bound]) {
+    async function pixels(base64) {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + base64;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height).data;
+    }
+    const [pa, pb] = [await pixels(a), await pixels(b)];
+    return rects.map(function ([x0, y0, w, h]) {
+      let maxDifference = 0, sumA = 0, sumB = 0, at = null, beyond = 0;
+      for (let y = y0; y < y0 + h; ++y) {
+        for (let x = x0; x < x0 + w; ++x) {
+          const i = 4 * (y * 800 + x);
+          let pixelDifference = 0;
+          for (let c = 0; c < 3; ++c) pixelDifference = Math.max(pixelDifference, Math.abs(pa[i + c] - pb[i + c]));
+          if (pixelDifference > bound) ++beyond;
+          for (let c = 0; c < 3; ++c) {
+            const difference = Math.abs(pa[i + c] - pb[i + c]);
+            if (difference > maxDifference) {
+              maxDifference = difference;
+              at = [x, y, Array.from(pa.slice(i, i + 4)), Array.from(pb.slice(i, i + 4))];
+            }
+            sumA += pa[i + c];
+            sumB += pb[i + c];
+          }
+        }
+      }
+      const n = 3 * w * h;
+      return {maxDifference, at, beyond, brightnessA: sumA / n, brightnessB: sumB / n};
+    });
+  }, [pngA.toString('base64'), pngB.toString('base64'), rects, bound]);
+}
+module.exports.comparePictures = comparePictures;

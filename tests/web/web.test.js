@@ -1,0 +1,181 @@
+// The web game in Debian's Chromium (headless, software WebGL), served from 127.0.0.1: a whole
+// trick by taps and clicks, the ways out to the end panel and another game from it, the canvas
+// against the native game's pictures, and the site with its server stopped. No test may leave a
+// console error behind.
+//   node --test tests/web/    (scripts/test-web.sh builds the site and the judge first)
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const web = require('./browser');
+
+const cardWidth = 82;   // the part of a grid card the reveal brightens or dims
+const cardHeight = 120;
+
+let browser;
+let site;
+test.before(async function () {
+  site = await web.serve(web.siteFolder, web.sitePath);
+  browser = await web.launch();
+});
+test.after(async function () {
+  if (browser) await browser.close();
+  if (site) await site.stop();
+});
+
+function assertNoConsoleErrors(game) {
+  assert.deepEqual(game.errors, [], 'console errors');
+}
+
+async function throughTitleToDeal(game) {
+  await web.waitForSteadyPicture(game.page, 250);
+  await web.click(game.page, [400, 300]);
+  return web.waitForScreen(game.page, (v) => v.dealingWait && v.deal.every((face) => face >= 0), 'the dealt pairs');
+}
+
+test('a whole trick by taps and clicks reveals the memorised pair, a zero-length tap on Dalej included', async function () {
+  const game = await web.openGame(browser, site.url);
+  const dealt = await throughTitleToDeal(game);
+  assert.equal(new Set(dealt.deal).size, 20, 'twenty different cards: ' + dealt.deal);
+
+  // Dalej by a tap whose touch starts and ends at once: the press is not lost.
+  await web.tap(game.page, dealt.controls.dealOk);
+  const table = await web.waitForScreen(game.page, (v) => v.tableIdle && v.grid.every((f) => f >= 0), 'the grid');
+  assert.deepEqual([...table.grid].sort((a, b) => a - b), [...dealt.deal].sort((a, b) => a - b), 'the grid holds the dealt cards');
+
+  // A pair over two rows: one box ticked by a tap, the other by a click.
+  const slotOf = (face) => table.grid.indexOf(face);
+  let pair = -1;
+  for (let p = 0; p < 10 && pair < 0; ++p) {
+    if (Math.floor(slotOf(dealt.deal[2 * p]) / 5) !== Math.floor(slotOf(dealt.deal[2 * p + 1]) / 5)) pair = p;
+  }
+  assert.ok(pair >= 0, 'six of the ten pairs lie over two rows');
+  const slots = [slotOf(dealt.deal[2 * pair]), slotOf(dealt.deal[2 * pair + 1])];
+  const before = (await web.canvasPicture(game.page)).png;
+  await web.tap(game.page, table.controls['row' + (Math.floor(slots[0] / 5) + 1)]);
+  await web.click(game.page, table.controls['row' + (Math.floor(slots[1] / 5) + 1)]);
+  await web.waitForScreen(game.page, (v) => v.menuButtons[0] === 1, 'the reveal button enabled');
+  await web.click(game.page, table.controls.reveal);
+  await web.waitForScreen(game.page, (v) => v.revealWait, "the reveal screen's continue button");
+  const shown = await web.waitForSteadyPicture(game.page, 250);
+
+  // The pair's two cards as bright as before, every other card dimmed.
+  const rects = [];
+  for (let s = 0; s < 20; ++s) rects.push([table.gridSlots[2 * s], table.gridSlots[2 * s + 1], cardWidth, cardHeight]);
+  const looks = await web.comparePictures(game.page, before, shown, rects);
+  looks.forEach(function (look, s) {
+    if (slots.includes(s)) {
+      assert.ok(Math.abs(look.brightnessB - look.brightnessA) < 1, 'slot ' + s + ' stays bright: ' + JSON.stringify(look));
+    } else {
+      assert.ok(look.brightnessB < 0.8 * look.brightnessA, 'slot ' + s + ' is dimmed: ' + JSON.stringify(look));
+    }
+  });
+  assertNoConsoleErrors(game);
+  await game.context.close();
+});
+
+test('Escape runs the closing fade to the end panel, "Zagraj jeszcze raz" starts a new game, which the exit button ends', async function () {
+  const game = await web.openGame(browser, site.url);
+  await throughTitleToDeal(game);
+  const dealing = (await web.canvasPicture(game.page)).png;
+  await game.page.keyboard.press('Escape');
+  // The pictures of the closing fade until the panel shows (the game's window, the canvas's
+  // picture, goes with the fade's end).
+  const panel = game.page.locator('#game-over');
+  const brightness = [];
+  while (!(await panel.isVisible())) {
+    const picture = await web.canvasPicture(game.page);
+    if (picture.png.length > 0) {
+      const [look] = await web.comparePictures(game.page, picture.png, dealing, [[0, 0, 800, 600]]);
+      brightness.push(Math.round(look.brightnessA / look.brightnessB * 100));
+    }
+  }
+  console.log('closing fade, brightness in % of the dealing wait: ' + brightness.join(' '));
+  assert.ok(brightness.length >= 2 && brightness[brightness.length - 1] < 30,
+    'the picture darkened before the panel: ' + brightness.join(' '));
+  assert.equal(await game.page.getByRole('button', {name: 'Zagraj jeszcze raz'}).count(), 1);
+
+  // Another game, the page started again from the files the service worker keeps: nothing comes
+  // from the server. Then the title, and a new deal from a click.
+  await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: web.hangTimeout});
+  const sentBefore = site.sent.files.length;
+  await game.page.getByRole('button', {name: 'Zagraj jeszcze raz'}).click();
+  await game.page.waitForFunction(() => document.getElementById('loading').hidden, null, {timeout: web.hangTimeout});
+  await panel.waitFor({state: 'hidden'});
+  const dealt = await throughTitleToDeal(game);
+  assert.equal(new Set(dealt.deal).size, 20);
+  // (The browser asks whether the service worker itself has changed, as on every visit.)
+  assert.deepEqual(site.sent.files.slice(sentBefore).filter((file) => file !== 'service-worker.js'), [],
+    'nothing of the site loaded from the server for the new game');
+
+  // And out again through the exit button of the table.
+  await web.click(game.page, dealt.controls.dealOk);
+  const table = await web.waitForScreen(game.page, (v) => v.tableIdle, 'the grid');
+  await web.click(game.page, table.controls.exit);
+  await panel.waitFor({state: 'visible', timeout: web.hangTimeout});
+  assertNoConsoleErrors(game);
+  await game.context.close();
+});
+
+test("the canvas shows the native game's pictures of the title, the dealing wait and the table", async function () {
+  const native = fs.mkdtempSync(path.join(web.scratch, 'native-'));
+  execFileSync(web.webScreens, ['native', native], {stdio: 'inherit'});
+  const game = await web.openGame(browser, site.url);
+  const title = await web.waitForSteadyPicture(game.page, 250);
+  const dealt = await throughTitleToDeal(game);
+  const dealing = fs.readFileSync(dealt.file);
+  await web.click(game.page, dealt.controls.dealOk);
+  await web.waitForScreen(game.page, (v) => v.tableIdle, 'the grid');
+  await game.page.mouse.move(0, 0);  // off every control, so that no highlight shows
+  const table = await web.waitForSteadyPicture(game.page, 250);
+
+  // What every run shows alike (the cards are dealt at random): the title's logo and texts, the
+  // dealing wait's and the table's headings, the dealing wait's button, the table's menu and row
+  // boxes, the deck pile. Per region, the
+  // most a channel may differ, and the share of pixels that may differ more. Software WebGL
+  // rounds its blending a little differently from the native renderer: a few levels, more where
+  // a picture is built of many translucent layers (the heading fades in over twenty). The logo is
+  // drawn wider than the sheet has it, without smoothing: at a few columns the two renderers
+  // take the sheet's neighbouring column.
+  const screens = [
+    ['title', title, 'title.png', [[0, 0, 800, 140, 5, 0], [0, 140, 800, 55, 5, 0.005], [0, 195, 800, 150, 5, 0]]],
+    ['dealing wait', dealing, 'dealing.png', [[0, 0, 800, 60, 13, 0], [640, 505, 160, 95, 5, 0], [0, 440, 140, 160, 5, 0]]],
+    ['table', table, 'table.png', [[0, 0, 800, 60, 13, 0], [600, 60, 200, 540, 5, 0], [0, 440, 140, 160, 5, 0]]]
+  ];
+  const failures = [];
+  for (const [name, webPicture, nativeFile, regions] of screens) {
+    const nativePicture = fs.readFileSync(path.join(native, nativeFile));
+    fs.writeFileSync(path.join(native, 'web-' + nativeFile), webPicture);
+    for (const [x, y, w, h, bound, share] of regions) {
+      const [difference] = await web.comparePictures(game.page, webPicture, nativePicture, [[x, y, w, h]], bound);
+      const where = name + ' ' + JSON.stringify([x, y, w, h]);
+      console.log(where + ': largest difference ' + difference.maxDifference + ', ' + difference.beyond +
+                  ' pixels beyond ' + bound + ' (' + JSON.stringify(difference.at) + ': x, y, web, native)');
+      if (difference.beyond > share * w * h) failures.push(where + ': ' + difference.beyond + ' pixels beyond ' + bound);
+    }
+  }
+  assert.deepEqual(failures, [], 'regions further from the native picture than they may be');
+  assertNoConsoleErrors(game);
+  await game.context.close();
+});
+
+test('after the first visit the trick plays with the server stopped', async function () {
+  const own = await web.serve(web.siteFolder, web.sitePath);
+  const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+  try {
+    const first = await web.openGame(browser, own.url, {context});
+    // Ready: installed, every file of the site in its cache.
+    await first.page.evaluate(async () => { await navigator.serviceWorker.ready; });
+    await own.stop();
+    await first.page.close();
+
+    const offline = await web.openGame(browser, own.url, {context});
+    const dealt = await throughTitleToDeal(offline);
+    assert.equal(new Set(dealt.deal).size, 20);
+    assertNoConsoleErrors(offline);
+  } finally {
+    await context.close();
+  }
+});
