@@ -56,6 +56,9 @@ set(GAME_WEB_LINK_OPTIONS
     # Every loop of the game blocks (rests, waits); ASYNCIFY lets each of those yield to the page.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page]"
+    # FreeType, libpng and zlib never wait (their callbacks only read memory and files), so
+    # none of their functions needs to unwind for a wait: left uninstrumented, they stay small.
+    "-sASYNCIFY_REMOVE=[FT_*,ft_*,tt_*,TT_*,sfnt_*,cff_*,cf2_*,af_*,t1_*,T1_*,t42_*,T42_*,ps_*,psh_*,pfr_*,cid_*,bdf_*,pcf_*,sdf_*,gray_*,Round_*,png_*,inflate*,deflate*,crc32*,adler32*]"
     -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
     -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFILESYSTEM=1
     # WebGL 1 as OpenGL ES 2; FULL_ES2 for the library's vertex arrays kept in memory, not buffers.

@@ -17,9 +17,11 @@ esac
 cache=${MAGICZNE_PARY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/magiczne-pary}
 # The recipe: everything in deps/ but the other platforms' lists, the toolchain file and the
 # compiler's version. A change to any of them builds the libraries anew, beside the old prefix.
+# (sed, not head: head would stop reading early, and the compiler, cut off, would fail the
+# pipeline now and then.)
 others=()
 for list in deps/windows.cmake deps/web.cmake; do [[ $list == deps/$platform.cmake ]] || others+=(! -path "$list"); done
-recipe=$( { find deps -type f "${others[@]}" -print0 | sort -z | xargs -0 sha256sum; sha256sum "$toolchain"; "${compiler[@]}" 2>&1 | head -n 1; } \
+recipe=$( { find deps -type f "${others[@]}" -print0 | sort -z | xargs -0 sha256sum; sha256sum "$toolchain"; "${compiler[@]}" 2>&1 | sed -n 1p; } \
           | sha256sum | cut -c1-16)
 prefix=$cache/deps/$platform-$recipe
 if [[ ! -f $prefix/.complete ]]; then
