@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 platform=${1:?usage: scripts/build-deps.sh windows|web}
 case "$platform" in
-windows) toolchain=$PWD/cmake/toolchain-mingw-w64-x86_64.cmake; compiler=(x86_64-w64-mingw32-g++-posix --version) ;;
+windows) toolchain=cmake/toolchain-mingw-w64-x86_64.cmake; compiler=(x86_64-w64-mingw32-g++-posix --version) ;;
 web) toolchain=$(dirname "$(readlink -f "$(command -v emcc)")")/cmake/Modules/Platform/Emscripten.cmake; compiler=(emcc --version) ;;
 *) echo "usage: scripts/build-deps.sh windows|web" >&2; exit 2 ;;
 esac
@@ -17,8 +17,9 @@ esac
 cache=${MAGICZNE_PARY_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/magiczne-pary}
 # The recipe: everything in deps/ but the other platforms' lists, the toolchain file and the
 # compiler's version. A change to any of them builds the libraries anew, beside the old prefix.
-# (sed, not head: head would stop reading early, and the compiler, cut off, would fail the
-# pipeline now and then.)
+# (The project's toolchain file is named from the checkout, so that a clone anywhere finds the
+# same prefix; sed, not head: head would stop reading early, and the compiler, cut off, would
+# fail the pipeline now and then.)
 others=()
 for list in deps/windows.cmake deps/web.cmake; do [[ $list == deps/$platform.cmake ]] || others+=(! -path "$list"); done
 recipe=$( { find deps -type f "${others[@]}" -print0 | sort -z | xargs -0 sha256sum; sha256sum "$toolchain"; "${compiler[@]}" 2>&1 | sed -n 1p; } \
@@ -31,7 +32,7 @@ if [[ ! -f $prefix/.complete ]]; then
     [[ -n ${MAGICZNE_PARY_SOURCES:-} ]] && sources=(-DMAGICZNE_PARY_SOURCES="$(readlink -f "$MAGICZNE_PARY_SOURCES")")
     echo "Building the $platform libraries into $prefix" >&2
     cmake -S deps -B "$work" -DDEPS_PLATFORM="$platform" -DCMAKE_INSTALL_PREFIX="$prefix" \
-          -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DDEPS_DOWNLOAD_DIR="$cache/downloads" "${sources[@]}" >&2
+          -DCMAKE_TOOLCHAIN_FILE="$(readlink -f "$toolchain")" -DDEPS_DOWNLOAD_DIR="$cache/downloads" "${sources[@]}" >&2
     cmake --build "$work" -j"$(nproc)" >&2
     touch "$prefix/.complete"
     rm -rf "$work"
