@@ -7,16 +7,6 @@ set(DEP_STATIC_ZLIB
     -DZLIB_LIBRARY:FILEPATH=${CMAKE_INSTALL_PREFIX}/lib/libzlibstatic.a
     -DZLIB_INCLUDE_DIR:PATH=${CMAKE_INSTALL_PREFIX}/include)
 
-# Copies a library's licence files from its source tree into the prefix once it is installed.
-function(dep_licence name)
-    ExternalProject_Get_Property(${name} SOURCE_DIR)
-    list(TRANSFORM ARGN PREPEND ${SOURCE_DIR}/ OUTPUT_VARIABLE files)
-    ExternalProject_Add_Step(${name} licence
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_INSTALL_PREFIX}/share/licenses/${name}
-        COMMAND ${CMAKE_COMMAND} -E copy ${files} ${CMAKE_INSTALL_PREFIX}/share/licenses/${name}
-        DEPENDEES install)
-endfunction()
-
 dep_add(zlib
     CACHE_ARGS -DZLIB_BUILD_EXAMPLES:BOOL=OFF)
 dep_licence(zlib LICENSE)
