@@ -55,6 +55,12 @@ set(GAME_WEB_LINK_OPTIONS
     -Os
     # Every loop of the game blocks (rests, waits); ASYNCIFY lets each of those yield to the page.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    # The game reaches each of its waits by direct calls, so calls through pointers need not be
+    # able to unwind: a sixth less code to download and compile. The one wait the libraries reach
+    # through pointers, SDL's turn for the page after every flip (al_flip_display -> the display
+    # driver's flip -> SDL_GL_SwapWindow -> Emscripten_GLES_SwapWindow -> emscripten_sleep), the
+    # game switches off (src/core/platform.cpp); any other would stop the game with an error.
+    -sASYNCIFY_IGNORE_INDIRECT
     "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page]"
     # FreeType, libpng and zlib never wait (their callbacks only read memory and files), so
     # none of their functions needs to unwind for a wait: left uninstrumented, they stay small.

@@ -16,6 +16,18 @@
   const playAgain = document.getElementById('play-again');
   const fullScreenButton = document.getElementById('fullscreen');
 
+  // ---- The game's code, fetched and compiled from the start ----
+  // Compiled while it downloads where the host serves it as application/wasm (streaming needs
+  // that type), else once it is whole; the game takes the compiled module (instantiateWasm).
+  const gameCodeFile = 'magiczne-pary.wasm';
+  const wasmType = 'application/wasm';
+  const gameCode = fetch(gameCodeFile, {credentials: 'same-origin'}).then(function (response) {
+    if (!response.ok) throw new Error(gameCodeFile + ': ' + response.status);
+    const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
+    if (type === wasmType && WebAssembly.compileStreaming) return WebAssembly.compileStreaming(response);
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  });
+
   // ---- Progress: the files are most of the wait, the game's start-up the rest ----
   const filesShare = 0.85;
   function showProgress(fraction, text) {
@@ -128,23 +140,40 @@
   }
 
   // ---- Sound ----
-  // The audio context is made while the files load (making it takes a while), suspended until the
-  // first tap, click or key, as browsers require; the library plays through it.
+  // A browser's first audio context starts its audio side and waits for it, which freezes the
+  // page for a good part of a second on a slow machine. Asking for the list of audio devices
+  // starts that side without waiting: the audio context is made once it is ready (quick then), or
+  // when the game starts, whichever comes first. The context is suspended until the first tap,
+  // click or key, as browsers require; the library plays through it.
   const AudioContextType = window.AudioContext || window.webkitAudioContext;
   const audio = {};
-  if (AudioContextType) {
+  function makeAudioContext() {
+    if (!AudioContextType || audio.audioContext) return;
     try {
       audio.audioContext = new AudioContextType();
     } catch (error) {
       // No sound device: the game runs silent.
     }
   }
+  const audioDevices = navigator.mediaDevices;
+  const soundReady = audioDevices && audioDevices.enumerateDevices ?
+    audioDevices.enumerateDevices().then(makeAudioContext, makeAudioContext) : Promise.resolve();
 
   // ---- The game ----
   window.Module = {
     canvas: canvas,
     SDL2: audio,
     setStatus: takeStatus,
+    instantiateWasm: function (imports, receiveInstance) {
+      gameCode.then(function (module) {
+        makeAudioContext();
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receiveInstance(instance, module); });
+      }).catch(function (error) {
+        console.error('The game could not start: ' + error);
+        showFailure();
+      });
+      return {};
+    },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     onAbort: showFailure,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -101,6 +102,9 @@ constexpr double maxLateness = 0.1;  // seconds behind the due time before pacin
 // it is a whole timer step ahead of its due time. It still yields, as briefly as it can, at least
 // once per display frame, as nothing drawn reaches the screen while it runs.
 constexpr double pageTimerStep = 0.004;
+// The library's hint (SDL_HINT_EMSCRIPTEN_ASYNCIFY, read from the environment) for a yield to the
+// page at every flip.
+constexpr const char* sdlYieldOnFlip = "SDL_EMSCRIPTEN_ASYNCIFY";
 constexpr double displayFrame = 1.0 / 60.0;
 constexpr double millisecondsPerSecond = 1000.0;
 double lastYield = 0.0;  // al_get_time when the page last had its turn
@@ -323,6 +327,11 @@ void startSoundOutput()
 
 bool openWindow()
 {
+#ifdef __EMSCRIPTEN__
+    // The library's flip would otherwise give the page a turn after every frame with a timer of
+    // its own, however short the rest: the game gives the page its turns itself (restFrame).
+    setenv(sdlYieldOnFlip, "0", 1);
+#endif
     al_set_new_display_option(ALLEGRO_VSYNC, vsyncOff, ALLEGRO_SUGGEST);
     al_set_new_display_flags(al_get_new_display_flags() | windowFlags | preferredRenderer);
 #ifdef _WIN32

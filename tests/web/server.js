@@ -1,5 +1,7 @@
 // A static server for the site on 127.0.0.1, as any static host would serve it: the files of a
 // folder under a sub-path, with their types, gzip when the browser asks for it, and a way to stop.
+// Each file is compressed once, when the server starts, as hosts keep compressed copies of static
+// files: a page's timing is then the page's, not the time this server takes to compress.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -12,9 +14,24 @@ const types = {
   '.txt': 'text/plain; charset=utf-8', '.TXT': 'text/plain; charset=utf-8'
 };
 
+// Every file under folder, as {body, packed (gzip)} by its full path.
+function readSite(folder, files = new Map()) {
+  for (const entry of fs.readdirSync(folder, {withFileTypes: true})) {
+    const file = path.join(folder, entry.name);
+    if (entry.isDirectory()) {
+      readSite(file, files);
+    } else if (entry.isFile()) {
+      const body = fs.readFileSync(file);
+      files.set(file, {body, packed: zlib.gzipSync(body, {level: 9})});
+    }
+  }
+  return files;
+}
+
 // Serves root under prefix (e.g. '/gry/magiczne-pary/'); resolves to {url, stop, bytesSent}.
 function serve(root, prefix) {
   const sent = {bytes: 0, gzipBytes: 0, files: []};
+  const site = readSite(path.resolve(root));
   const server = http.createServer(function (request, response) {
     const url = new URL(request.url, 'http://127.0.0.1');
     if (!url.pathname.startsWith(prefix)) {
@@ -24,17 +41,17 @@ function serve(root, prefix) {
     }
     let relative = decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html';
     if (relative.endsWith('/')) relative += 'index.html';
-    const file = path.join(root, relative);
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    const file = path.join(path.resolve(root), relative);
+    const stored = site.get(file);
+    if (!stored) {
       response.writeHead(404);
       response.end();
       return;
     }
-    const body = fs.readFileSync(file);
+    const {body, packed} = stored;
     sent.files.push(relative);
     const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
-      const packed = zlib.gzipSync(body, {level: 9});
       headers['Content-Encoding'] = 'gzip';
       sent.gzipBytes += packed.length;
       sent.bytes += packed.length;
