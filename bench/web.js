@@ -11,6 +11,7 @@ const path = require('path');
 const web = require('../tests/web/browser');
 
 const waitSeconds = 3;  // how long each waiting screen is watched
+const repeatedVisits = 5;  // first visits measured again in the browser already running
 
 // Counts, in the page, the timers and tasks it sets and the main-thread tasks longer than 50 ms.
 function instrumentPage() {
@@ -51,6 +52,12 @@ function restRuns(rests) {
     frames: r.frames, lengths: r.lengths, restsSeconds: r.restsSeconds, realSeconds: (r.lastAt - r.firstAt) / 1000,
     ratio: (r.lastAt - r.firstAt) / 1000 / r.restsSeconds
   }));
+}
+
+function median(values) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
 async function timersWhileWaiting(page) {
@@ -102,6 +109,16 @@ async function timersWhileWaiting(page) {
     results.animations = restRuns(await game.page.evaluate(() => window.Module.gameRests));
     results.consoleErrors = game.errors;
     await context.close();
+
+    // More first visits in the same browser, now running (as a visitor's usually is), each in a
+    // context of its own: nothing of the site cached, the browser's own start-up behind it.
+    results.firstPictureSecondsBrowserRunning = [];
+    for (let visit = 0; visit < repeatedVisits; ++visit) {
+      const again = await browser.newContext({viewport: {width: 1000, height: 700}, serviceWorkers: 'block'});
+      const visitor = await web.openGame(browser, site.url, {context: again});
+      results.firstPictureSecondsBrowserRunning.push(await visitor.page.evaluate(() => window.gameFirstPictureAt / 1000));
+      await again.close();
+    }
   } finally {
     await browser.close();
     await site.stop();
@@ -110,7 +127,9 @@ async function timersWhileWaiting(page) {
   const lines = [
     'load average at start: ' + results.machine.load,
     'transfer of a first visit, gzip: ' + (results.transfer.gzipBytes / 1e6).toFixed(2) + ' MB (goal 1.5 MB)',
-    'first picture after navigation: ' + results.firstPictureSeconds.toFixed(2) + ' s (goal 2.0 s)',
+    'first picture after navigation: ' + results.firstPictureSeconds.toFixed(2) + ' s (goal 2.0 s) in a browser just started; ' +
+      'in the browser running: ' + results.firstPictureSecondsBrowserRunning.map((t) => t.toFixed(2)).join(', ') +
+      ' s (median ' + median(results.firstPictureSecondsBrowserRunning).toFixed(2) + ' s)',
     'longest main-thread task after it: ' + results.longestTaskAfterFirstPictureSeconds.toFixed(3) + ' s (goal 0.200 s); before it: ' +
       results.longestTaskBeforeFirstPictureSeconds.toFixed(3) + ' s',
     'timers per second on the dealing wait: ' + JSON.stringify(results.timersPerSecond.dealingWait),

@@ -57,53 +57,15 @@
   window.addEventListener('resize', placePicture);
   placePicture();
 
-  // ---- The picture's WebGL context, made while the game's code compiles ----
-  // Making a WebGL context holds the page for a good part of a second on a slow machine (software
-  // drawing above all), and the game would make it only once its code runs. The page makes it
-  // instead while the code compiles in the background, and the game's request gets it back. The
-  // attributes are those the game asks for (the library's choice: an opaque picture, a depth
-  // buffer, no stencil, no multisampling), plus one of the page's: the game draws only what
-  // changed of its picture on what the last frame left, so the picture must survive being shown,
-  // which it does not by default. A request for others is reported: a canvas has one context.
-  const pictureAttributes = {alpha: false, depth: true, stencil: false, antialias: false, preserveDrawingBuffer: true};
+  // The game draws only what changed of its picture on what the last frame left: the canvas's
+  // WebGL picture must survive being shown, which it does not by default.
   const getContext = canvas.getContext.bind(canvas);
   canvas.getContext = function (type, attributes) {
-    if (type !== 'webgl' && type !== 'experimental-webgl') return getContext(type, attributes);
-    const differing = Object.keys(attributes || {}).filter(function (name) {
-      return name in pictureAttributes && name !== 'preserveDrawingBuffer' && attributes[name] !== pictureAttributes[name];
-    });
-    if (differing.length) console.error('The game asked for a WebGL context unlike the page\'s: ' + differing.join(', '));
-    return getContext('webgl', pictureAttributes);
-  };
-  function makePictureContext() { canvas.getContext('webgl', pictureAttributes); }
-
-  // The picture's size in pixels is the page's: the library sets it when it makes its window,
-  // first to 1 x 1 and back to see whether the page sizes the canvas, and each change would remake
-  // the context's picture (another wait for the GPU side). The canvas keeps 800 x 600.
-  ['width', 'height'].forEach(function (side) {
-    const size = canvas[side];
-    Object.defineProperty(canvas, side, {get: function () { return size; }, set: function () {}});
-  });
-
-  // ---- The game's code, fetched and compiled from the start ----
-  // Compiled while it downloads where the host serves it as application/wasm (streaming needs
-  // that type), else once it is whole; the picture's context is made once it is all here, while
-  // it compiles. The game takes the compiled module (instantiateWasm).
-  const gameCodeFile = 'magiczne-pary.wasm';
-  const wasmType = 'application/wasm';
-  const gameCode = fetch(gameCodeFile, {credentials: 'same-origin'}).then(function (response) {
-    if (!response.ok) throw new Error(gameCodeFile + ': ' + response.status);
-    const type = (response.headers.get('Content-Type') || '').split(';')[0].trim();
-    if (type === wasmType && WebAssembly.compileStreaming) {
-      response.clone().arrayBuffer().then(makePictureContext, makePictureContext);
-      return WebAssembly.compileStreaming(response);
+    if (type === 'webgl' || type === 'experimental-webgl' || type === 'webgl2') {
+      attributes = Object.assign({}, attributes, {preserveDrawingBuffer: true});
     }
-    return response.arrayBuffer().then(function (bytes) {
-      const compiled = WebAssembly.compile(bytes);
-      makePictureContext();
-      return compiled;
-    });
-  });
+    return getContext(type, attributes);
+  };
 
   // ---- Taps act as clicks ----
   // A touch becomes the mouse's move, press and release at the same place, which the game reads
@@ -166,40 +128,23 @@
   }
 
   // ---- Sound ----
-  // A browser's first audio context starts its audio side and waits for it, which freezes the
-  // page for a good part of a second on a slow machine. Asking for the list of audio devices
-  // starts that side without waiting: the audio context is made once it is ready (quick then), or
-  // when the game starts, whichever comes first. The context is suspended until the first tap,
-  // click or key, as browsers require; the library plays through it.
+  // The audio context is made while the files load (making it takes a while), suspended until the
+  // first tap, click or key, as browsers require; the library plays through it.
   const AudioContextType = window.AudioContext || window.webkitAudioContext;
   const audio = {};
-  function makeAudioContext() {
-    if (!AudioContextType || audio.audioContext) return;
+  if (AudioContextType) {
     try {
       audio.audioContext = new AudioContextType();
     } catch (error) {
       // No sound device: the game runs silent.
     }
   }
-  const audioDevices = navigator.mediaDevices;
-  const soundReady = audioDevices && audioDevices.enumerateDevices ?
-    audioDevices.enumerateDevices().then(makeAudioContext, makeAudioContext) : Promise.resolve();
 
   // ---- The game ----
   window.Module = {
     canvas: canvas,
     SDL2: audio,
     setStatus: takeStatus,
-    instantiateWasm: function (imports, receiveInstance) {
-      gameCode.then(function (module) {
-        makeAudioContext();
-        return WebAssembly.instantiate(module, imports).then(function (instance) { receiveInstance(instance, module); });
-      }).catch(function (error) {
-        console.error('The game could not start: ' + error);
-        showFailure();
-      });
-      return {};
-    },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     onAbort: showFailure,
