@@ -3,14 +3,16 @@
 
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
+#ifdef _WIN32
+#include <allegro5/allegro_windows.h>
+#include <windows.h>
+#endif
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "app/app.h"
@@ -255,19 +257,15 @@ testing::AssertionResult endsWithClosingFade()
     return testing::AssertionSuccess();
 }
 
-// Windows paints a new window a while after it shows, and the library reports that paint from a
-// thread of its own: it is waited for and taken here, where the window system has brought it by
-// the time a player sees the window, so that it never lands among a test's counts. The window
-// needs a whole picture at its first flip anyway.
+// Windows paints a new window when it gets to it, and the library reports that paint as an
+// expose event from a thread of its own: here the paint is made at once (RDW_UPDATENOW returns
+// only once the window's thread has painted) and its event taken, so that it never lands among a
+// test's counts. The window needs a whole picture at its first flip anyway. Waiting for the paint
+// instead cost seconds a test, and under Wine with no window manager none ever came.
 static void takeFirstPaint()
 {
 #ifdef _WIN32
-    constexpr auto longest = std::chrono::seconds(10);
-    const auto start = std::chrono::steady_clock::now();
-    ALLEGRO_EVENT event;
-    while (!al_peek_next_event(windowEvents, &event) && std::chrono::steady_clock::now() - start < longest) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    RedrawWindow(al_get_win_window_handle(display), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     takeWindowEvents();
 #endif
 }
