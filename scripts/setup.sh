@@ -2,8 +2,8 @@
 # Installs the Debian packages the game, its data generator, its packaging and its tests need
 # (dpkg-dev works out the .deb's dependencies; lintian, desktop-file-utils and appstream check
 # the package, the desktop entry and the metadata; openbox grants the full screen that the
-# end-to-end test asks for with F11), if any is
-# missing, then configures and builds into build/: the given targets, or everything (the game,
+# end-to-end test asks for with F11; ccache keeps what every build compiled, outside the
+# checkout), if any is missing, then configures and builds into build/: the given targets, or everything (the game,
 # build/data and the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,7 @@ packages=(
     libgtest-dev libx11-dev libxtst-dev xvfb xauth xdotool openbox
     dpkg-dev lintian desktop-file-utils appstream
     clang libclang-rt-14-dev llvm fonttools
+    ccache
 )
 
 scripts/install-packages.sh "${packages[@]}"

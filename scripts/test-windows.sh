@@ -2,8 +2,9 @@
 # The Windows tests, under Wine, in a Wine prefix made for this run: builds both Windows packages
 # (scripts/package-windows.sh) and the Windows tests, then runs
 #  1. the unit and harness suites built for Windows (build-windows/), each test in a process of
-#     its own, on a virtual X server; the random-input soak (label soak) only when asked for with
-#     -L soak, as its seeds cost minutes under Wine and play the same code as on Linux;
+#     its own, on a virtual X server, their windows unmanaged by Wine; the random-input soak
+#     (label soak) only when asked for with -L soak, as its seeds cost minutes under Wine and
+#     play the same code as on Linux;
 #  2. end-to-end tests of tests/e2e on the game unpacked from the zip into a folder with Polish
 #     letters and started from another: a whole trick, an Escape tap while the cards fly, Escape
 #     on the title, the close box, the dealing wait's continue button held into the table (the
@@ -21,11 +22,20 @@ scripts/setup.sh e2e_tests windows_e2e_tests
 source scripts/wine-prefix.sh
 
 status=0
-# One server for the whole run, kept while the test processes come and go.
+# One server for the whole run, kept while the test processes come and go. The suites' windows
+# are left unmanaged: their X server has no window manager, and for a managed window Wine waits
+# 2 s for one at every close. The end-to-end tests below close the game's window with the
+# window manager's message (WM_DELETE_WINDOW), which Wine takes only for a managed window, so the
+# setting is taken back before them.
+x11Driver='HKCU\Software\Wine\X11 Driver'
+wine reg add "$x11Driver" /v Managed /d N /f >/dev/null 2>&1
+wineserver -w
 ctestOptions=("$@")
 ((${#ctestOptions[@]})) || ctestOptions=(-LE soak)
 scripts/with-x-server.sh bash -c 'wineserver -p && ctest --test-dir build-windows -j"$(nproc)" --output-on-failure "$@"; status=$?; wineserver -k; exit $status' \
     ctest "${ctestOptions[@]}" || status=$?
+wineserver -w
+wine reg delete "$x11Driver" /v Managed /f >/dev/null 2>&1
 wineserver -w
 
 # The game as a player gets it: the zip unpacked into a folder with Polish letters.

@@ -325,8 +325,15 @@ void startSoundOutput()
 
 }  // namespace
 
+#if defined(__linux__)
+void letEventThreadEndAtExit();  // beside the select() it concerns, at the end of this file
+#else
+void letEventThreadEndAtExit() {}
+#endif
+
 bool openWindow()
 {
+    letEventThreadEndAtExit();
 #ifdef __EMSCRIPTEN__
     // The library's flip would otherwise give the page a turn after every frame with a timer of
     // its own, however short the rest: the game gives the page its turns itself (restFrame).
@@ -640,13 +647,26 @@ PicturePlacement picturePlacement() { return placement; }
 // second. That one wait is lengthened to a second: the thread still wakes at once whenever the X
 // server sends anything, and the window's events come on that connection, which no other thread
 // reads while the game waits. Every other select() of the process goes through unchanged.
+// The library's shutdown at exit joins that thread, which would then sit out the rest of its
+// second: a handler that runs just before the shutdown wakes it through a pipe of its own, and
+// from then on its waits are a millisecond long, so the process ends as soon as the game does.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/select.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 
 namespace {
 
 constexpr suseconds_t eventThreadSafetyWake = 100000;  // microseconds, as the library asks
 constexpr timeval lengthenedSafetyWake{1, 0};
+constexpr timeval closingWake{0, 1000};
+
+std::atomic<int> exitPipeIn{-1};  // the event thread's end of the pipe, once it is made
+int exitPipeOut = -1;
+std::atomic<bool> exiting{false};
 
 bool waitsOnOneConnection(int nfds, const fd_set* readfds, const fd_set* writefds, const fd_set* exceptfds)
 {
@@ -657,16 +677,54 @@ bool waitsOnOneConnection(int nfds, const fd_set* readfds, const fd_set* writefd
     return FD_ISSET(nfds - 1, readfds);
 }
 
+void wakeEventThread()
+{
+    exiting = true;
+    const char byte = 0;
+    if (write(exitPipeOut, &byte, 1) < 0) {}  // full or closed: the thread is awake anyway
+}
+
 }  // namespace
+
+// The library's shutdown was registered with atexit when it was installed, before any window:
+// a handler registered now runs before it.
+void letEventThreadEndAtExit()
+{
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (ends[0] >= FD_SETSIZE) {  // select() could not wait on it
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
+    exitPipeOut = ends[1];
+    exitPipeIn = ends[0];
+    std::atexit(wakeEventThread);
+}
 
 extern "C" int select(int nfds, fd_set* readfds, fd_set* writefds, fd_set* exceptfds, timeval* timeout)
 {
     using Select = int (*)(int, fd_set*, fd_set*, fd_set*, timeval*);
     static const auto next = reinterpret_cast<Select>(dlsym(RTLD_NEXT, "select"));
-    if (timeout != nullptr && timeout->tv_sec == 0 && timeout->tv_usec == eventThreadSafetyWake &&
-        waitsOnOneConnection(nfds, readfds, writefds, exceptfds)) {
-        *timeout = lengthenedSafetyWake;
+    if (timeout == nullptr || timeout->tv_sec != 0 || timeout->tv_usec != eventThreadSafetyWake ||
+        !waitsOnOneConnection(nfds, readfds, writefds, exceptfds)) {
+        return next(nfds, readfds, writefds, exceptfds, timeout);
     }
-    return next(nfds, readfds, writefds, exceptfds, timeout);
+    const int pipeIn = exitPipeIn;
+    if (exiting || pipeIn < 0) {
+        *timeout = exiting ? closingWake : lengthenedSafetyWake;
+        return next(nfds, readfds, writefds, exceptfds, timeout);
+    }
+    *timeout = lengthenedSafetyWake;
+    FD_SET(pipeIn, readfds);
+    int ready = next(std::max(nfds, pipeIn + 1), readfds, writefds, exceptfds, timeout);
+    if (ready > 0 && FD_ISSET(pipeIn, readfds)) {
+        FD_CLR(pipeIn, readfds);
+        --ready;
+    }
+    return ready;
 }
 #endif

@@ -5,12 +5,10 @@
 #include <allegro5/allegro_audio.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include "app/app.h"
@@ -24,6 +22,7 @@ extern "C" {
 void __real_al_flip_display(void);
 bool __real_al_install_audio(void);
 bool __real_al_wait_for_event_timed(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, float secs);
+bool __real_al_get_next_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event);
 }
 
 namespace harness {
@@ -255,23 +254,6 @@ testing::AssertionResult endsWithClosingFade()
     return testing::AssertionSuccess();
 }
 
-// Windows paints a new window a while after it shows, and the library reports that paint from a
-// thread of its own: it is waited for and taken here, where the window system has brought it by
-// the time a player sees the window, so that it never lands among a test's counts. The window
-// needs a whole picture at its first flip anyway.
-static void takeFirstPaint()
-{
-#ifdef _WIN32
-    constexpr auto longest = std::chrono::seconds(10);
-    const auto start = std::chrono::steady_clock::now();
-    ALLEGRO_EVENT event;
-    while (!al_peek_next_event(windowEvents, &event) && std::chrono::steady_clock::now() - start < longest) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    takeWindowEvents();
-#endif
-}
-
 void startGame()
 {
     if (chdir(GAME_DATA_DIR) != 0) throw std::runtime_error("no data directory " GAME_DATA_DIR);
@@ -279,7 +261,6 @@ void startGame()
     initGame();
     buildCardFaces();
     targetBackBuffer();
-    takeFirstPaint();
     clearLog();
 }
 
@@ -486,6 +467,31 @@ void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state)
     if (pollHook) pollHook(current);
 }
 
+// The tests run side by side on one X server, and their windows come and go over each other:
+// every uncovering is an expose from the window system, a window appearing under the pointer can
+// take the focus. No test scripts those from the real window (a test's own come from the harness's
+// window-system source), and they would land at any moment of any test, so they are dropped.
+static bool fromOtherWindows(const ALLEGRO_EVENT& event)
+{
+    if (display == nullptr || event.any.source != al_get_display_event_source(display)) return false;
+    return event.type == ALLEGRO_EVENT_DISPLAY_EXPOSE || event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_IN ||
+           event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT;
+}
+
+static void dropEventsFromOtherWindows(ALLEGRO_EVENT_QUEUE* queue)
+{
+    ALLEGRO_EVENT event;
+    while (al_peek_next_event(queue, &event) && fromOtherWindows(event)) al_drop_next_event(queue);
+}
+
+bool __wrap_al_get_next_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event)
+{
+    while (__real_al_get_next_event(queue, event)) {
+        if (!fromOtherWindows(*event)) return true;
+    }
+    return false;
+}
+
 // A sleep on the queue: at once when an event is there, else one pace of the sleeping loop or what
 // is left of its time, whichever is shorter; true unless it ran to its end.
 static bool sleepOnQueue(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, double left)
@@ -494,6 +500,7 @@ static bool sleepOnQueue(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, doubl
     r.seconds = left;
     events.push_back(r);
     if (events.size() > maxRecords) throw std::runtime_error("waits without end");
+    dropEventsFromOtherWindows(queue);
     if (__real_al_wait_for_event_timed(queue, event, 0.0f)) return true;
     const double pace = current.phase == Phase::Title ? 0.01 : 0.001;
     current.now += std::min(pace, left);
