@@ -139,7 +139,9 @@ bool soundOutputOff = false;  // a wait closed it
 // heard whole, so that one still unplayed a little after that (far longer than the mixer, which
 // runs ahead of what is heard, ever holds one in a running output) gives its instance up instead
 // of refusing a sample asked for now and then sounding late, out of time with the picture.
+#ifndef __EMSCRIPTEN__
 constexpr double readyAfterAction = 1.0;
+#endif
 constexpr double overdueMargin = 0.1;
 bool playerActed = false;  // an input event was taken since the last wait
 double actedAt = 0.0;
