@@ -267,9 +267,25 @@ std::vector<Record> recordsOf(Event kind)
     }
     return found;
 }
+namespace {
+// The samples still on an instance stay, their instances pointing at them anew.
+void forgetPlayedSamples()
+{
+    std::vector<PlayedSample> kept;
+    for (Instance& i : instances) {
+        if (i.left <= 0.0) continue;
+        kept.push_back(plays[i.played]);
+        i.played = kept.size() - 1;
+    }
+    plays = std::move(kept);
+}
+
+}  // namespace
+
 void clearLog()
 {
     events.clear();
+    forgetPlayedSamples();
     forgetPieceDraws();
 }
 

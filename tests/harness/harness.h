@@ -131,7 +131,7 @@ long ownFlips();
 long timesBegun(Phase phase);
 const std::vector<Record>& log();
 std::vector<Record> recordsOf(Event kind);
-void clearLog();  // forgets the log and the pieces drawn; counters and clock keep running
+void clearLog();  // forgets the log, the pieces drawn and the samples played; counters and clock keep running
 // The log ends with the closing fade: 30 steps, each resting 0.03 s before it flips.
 testing::AssertionResult endsWithClosingFade();
 
