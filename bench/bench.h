@@ -64,6 +64,10 @@ struct SessionPlan {
     // A PulseAudio server of the session's own with a null sink: the waiting screens are measured
     // with a sound device, then one deal and one reveal are recorded from the sink's monitor.
     bool withSoundServer = false;
+    // The sink left with nothing to play while the deal and the reveal are recorded, as on a desktop
+    // where nothing else plays: no stream of zeros beside the game's, and the recorder asks for the
+    // sink's longest latency, so that it does not keep the sink running either.
+    bool idleSink = false;
 };
 
 // The figures of a session with a sound server carry this prefix before their keys.
@@ -86,6 +90,7 @@ struct Recording {
     int channels = 0;
     long long startNs = 0, stopNs = 0;
     double lostSeconds = 0;
+    bool idleSink = false;  // the sink had nothing else to play (SessionPlan::idleSink)
 };
 
 // ---- record.cpp ----

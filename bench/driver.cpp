@@ -3,7 +3,9 @@
 // to run, so that a change in the machine's load falls on both alike), and prints and writes the
 // comparison. Each run plays both revisions twice: without a sound device, the whole session; and
 // with a sound server of their own, the waiting screens and a recorded deal and reveal.
-// Usage: bench-driver [--runs N] [--deals N] [--without-sound | --sound-only] [results.json]
+// With --idle-sink the sound server's sink has nothing else to play while the deal and the reveal
+// are recorded, as on a desktop where nothing else plays (SessionPlan::idleSink).
+// Usage: bench-driver [--runs N] [--deals N] [--without-sound | --sound-only] [--idle-sink] [results.json]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,12 +22,13 @@ struct Options {
     int deals = bench::sessionDeals;
     bool withSound = true;
     bool soundOnly = false;
+    bool idleSink = false;
     std::string resultsPath = defaultResultsPath;
 };
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr, "usage: bench-driver [--runs N] [--deals N] [--without-sound | --sound-only] [results.json]\n");
+    std::fprintf(stderr, "usage: bench-driver [--runs N] [--deals N] [--without-sound | --sound-only] [--idle-sink] [results.json]\n");
     std::exit(2);
 }
 
@@ -44,6 +47,8 @@ Options parseOptions(int argc, char** argv)
             options.withSound = false;
         } else if (argument == "--sound-only") {
             options.soundOnly = true;
+        } else if (argument == "--idle-sink") {
+            options.idleSink = true;
         } else if (argument.rfind("--", 0) == 0) {
             usage();
         } else {
@@ -69,7 +74,7 @@ void playOneWithSound(bench::Comparison& c, const Options& options, bool before)
 {
     const bench::Revision& revision = before ? c.before : c.after;
     std::fprintf(stderr, "session on %s with a sound server\n", revision.label.c_str());
-    const bench::SessionPlan plan{options.deals, false, true};
+    const bench::SessionPlan plan{options.deals, false, true, options.idleSink};
     const bench::SessionResult result = bench::playSession(revision, plan);
     std::vector<bench::SessionResult>& runs = before ? c.beforeRuns : c.afterRuns;
     if (options.soundOnly) runs.emplace_back();

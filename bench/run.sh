@@ -6,7 +6,9 @@
 # never committed. Each revision is also played with a PulseAudio server of the session's own (a
 # null sink), whose monitor parec records. Needs what scripts/setup.sh installs and PulseAudio
 # (installed here); perf (Debian linux-perf) adds a profile of the current tree's waiting table.
-#   bench/run.sh [--baseline REV] [--runs N] [--without-sound] [results.json]
+# --sound-only plays only the sessions with a sound server; --idle-sink leaves its sink with nothing
+# else to play while it records (see bench/README.md).
+#   bench/run.sh [--baseline REV] [--runs N] [--without-sound | --sound-only] [--idle-sink] [results.json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,8 +20,8 @@ while [[ $# -gt 0 ]]; do
     case "$1" in
     --baseline) baseline="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
-    --without-sound) driverOptions+=(--without-sound); shift ;;
-    -h | --help) sed -n '2,10p' "$0"; exit 0 ;;
+    --without-sound | --sound-only | --idle-sink) driverOptions+=("$1"); shift ;;
+    -h | --help) sed -n '2,12p' "$0"; exit 0 ;;
     *) results="$1"; shift ;;
     esac
 done

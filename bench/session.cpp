@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -272,7 +273,13 @@ public:
     // zeros plays beside the game's while parec records. parec may still take a while before its
     // first data: the recording's clock is set by how much it holds once it grows as fast as time
     // passes (frame 0 lies that long before), and checked again as it stops.
-    void startRecording()
+    //
+    // With the sink left idle, parec asks for the null sink's longest latency (2 s), so that the sink
+    // still renders in its long idle blocks, and the monitor's data comes in pieces of that length:
+    // the stream of zeros then plays only while the recording's clock is set, finely, from the
+    // moments the pieces arrive (idleCalibration), and stops before the game plays. The null sink
+    // renders all the time it is open, idle or not, so the recording keeps its time.
+    void startRecording(bool idleSink)
     {
         recording.path = folder + "/monitor.raw";
         recording.rate = recordingRate;
@@ -282,8 +289,14 @@ public:
         const std::string channels = "--channels=" + std::to_string(recordingChannels);
         silencePid = startClient("/dev/zero", "/dev/null",
                                  {"pacat", "--playback", "--raw", format, rate, channels, "--latency-msec=50"});
+        const std::string latency = idleSink ? "--latency-msec=2000" : "--latency-msec=10";
         recorderPid = startClient("/dev/null", recording.path,
-                                  {"parec", "--raw", format, rate, channels, "--latency-msec=10", "-d", "null.monitor"});
+                                  {"parec", "--raw", format, rate, channels, latency, "-d", "null.monitor"});
+        recording.idleSink = idleSink;
+        if (idleSink) {
+            idleCalibration();
+            return;
+        }
         constexpr double steadyWithin = 0.9;  // the recording grows at least this fast against the clock
         constexpr double checkEvery = 0.25;
         constexpr double longestStart = 5.0;
@@ -303,20 +316,68 @@ public:
         recording.startNs = before - static_cast<long long>(1e9 * static_cast<double>(framesBefore) / recordingRate);
     }
 
+    // The monitor's pieces arrive as the sink renders their last frame, the stream of zeros keeping
+    // it running: the reading that shows the most time recorded against the clock is the one taken
+    // just after a piece arrived, and gives frame 0's time. Then the zeros stop and the sink idles.
+    void idleCalibration()
+    {
+        recording.startNs = frameZeroFromPieces();
+        calibrationFrames = 0;
+        calibrationNs = recording.startNs;
+        stopClient(silencePid);
+        constexpr double sinkIdles = 2.5;  // the sink's block rendered with the zeros runs out
+        e2e::pause(sinkIdles);
+    }
+
+    // Before the zeros play, an idle sink renders up to 2 s ahead of the clock, parec takes its
+    // time to start, and the first pieces say nothing of the clock: the readings wait for that.
+    long long frameZeroFromPieces() const
+    {
+        constexpr double zerosPlaying = 2.5;
+        constexpr double calibrationSeconds = 4.5;  // two pieces and more
+        constexpr double readEvery = 0.002;
+        e2e::pause(zerosPlaying);
+        const auto start = e2e::Clock::now();
+        long long earliest = std::numeric_limits<long long>::max();
+        while (e2e::secondsSince(start) < calibrationSeconds) {
+            e2e::pause(readEvery);
+            const auto [frames, at] = recordedFrames();
+            if (frames == 0) continue;
+            earliest = std::min(earliest, at - static_cast<long long>(1e9 * static_cast<double>(frames) / recordingRate));
+        }
+        return earliest;
+    }
+
+    static void stopClient(pid_t& client)
+    {
+        if (client <= 0) return;
+        kill(client, SIGINT);
+        waitpid(client, nullptr, 0);
+        client = -1;
+    }
+
     // Stops parec and the stream of zeros; the recording stays until the server goes.
     Recording stopRecording()
     {
+        if (silencePid <= 0) {
+            // The sink idled: its clock is read again the same way as at the start, with the zeros.
+            silencePid = startClient("/dev/zero", "/dev/null",
+                                     {"pacat", "--playback", "--raw", "--format=s16le",
+                                      "--rate=" + std::to_string(recordingRate),
+                                      "--channels=" + std::to_string(recordingChannels), "--latency-msec=50"});
+            recording.stopNs = recordedFrames().second;
+            recording.lostSeconds = static_cast<double>(frameZeroFromPieces() - recording.startNs) / 1e9;
+            stopClient(recorderPid);
+            stopClient(silencePid);
+            return recording;
+        }
         const auto [frames, at] = recordedFrames();
         recording.stopNs = at;
         // What the recording lacks against the clock since it was set: time it lost.
         recording.lostSeconds = static_cast<double>(at - calibrationNs) / 1e9 -
                                 static_cast<double>(frames - calibrationFrames) / recordingRate;
-        for (pid_t* client : {&recorderPid, &silencePid}) {
-            if (*client <= 0) continue;
-            kill(*client, SIGINT);
-            waitpid(*client, nullptr, 0);
-            *client = -1;
-        }
+        stopClient(recorderPid);
+        stopClient(silencePid);
         return recording;
     }
 
@@ -640,7 +701,7 @@ private:
     {
         constexpr double outputSleepPause = 1.0;
         constexpr double chimePause = 1.5;
-        soundServer.startRecording();
+        soundServer.startRecording(plan.idleSink);
         click(HOT_MENU_NEW_DEAL);
         waitForEvent("wait dealing");
         click(HOT_DEAL_OK);

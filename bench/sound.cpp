@@ -59,6 +59,9 @@ struct Sound {
 
 struct Reading {
     std::vector<Play> plays;
+    std::vector<double> reopenings;  // output openings while parec ran, seconds into the recording
+    int gaveWay = 0, gaveWayInSession = 0;  // samples stopped while still playing (the game's own stop)
+    double furthestGaveWay = 0;  // seconds into its sample the furthest of those had got
     int reopened = 0;            // output openings while parec ran
     int closedInSession = 0;     // output closings over the whole session
     int playedInSession = 0, startedInSession = 0;
@@ -74,13 +77,24 @@ Reading readPlays(const std::string& recordPath, const Recording& recording)
     std::vector<std::pair<long long, long long>> reopenings;
     while (std::getline(in, line)) {
         if (!textOf(line, "played").empty()) playLines.push_back(line);
+        if (line.find("\"stopped_ns\"") != std::string::npos) {
+            const long long at = integerOf(line, "stopped_ns");
+            ++reading.gaveWayInSession;
+            if (at >= recording.startNs && at <= recording.stopNs) {
+                ++reading.gaveWay;
+                reading.furthestGaveWay = std::max(reading.furthestGaveWay, numberOf(line, "position"));
+            }
+        }
         const std::string output = textOf(line, "output");
         if (output == "closed") ++reading.closedInSession;
         if (output == "reopened") {
             const long long begin = integerOf(line, "begin_ns"), end = integerOf(line, "end_ns");
             reopenings.emplace_back(begin, end);
             reading.longestReopen = std::max(reading.longestReopen, static_cast<double>(end - begin) / nanosecondsPerSecond);
-            if (begin >= recording.startNs && begin <= recording.stopNs) ++reading.reopened;
+            if (begin >= recording.startNs && begin <= recording.stopNs) {
+                ++reading.reopened;
+                reading.reopenings.push_back(static_cast<double>(begin - recording.startNs) / nanosecondsPerSecond);
+            }
         }
     }
     double lastEnds = -std::numeric_limits<double>::infinity();  // seconds on the monotonic clock
@@ -250,6 +264,33 @@ void addWholeness(const std::vector<Play>& plays, const std::vector<std::optiona
     }
 }
 
+// How late the output sounded after each opening: from where the first sample played after it
+// would begin in a running output (its call and the usual offset) to the first sound the recording
+// holds from then on, whichever sample it is. Each opening before the next.
+void addStartAfterReopening(const Reading& reading, const std::vector<Sound>& sounds, double steady, Figures& f)
+{
+    std::vector<double> delays;
+    for (size_t r = 0; r < reading.reopenings.size(); ++r) {
+        const double opened = reading.reopenings[r];
+        const double next = r + 1 < reading.reopenings.size() ? reading.reopenings[r + 1]
+                                                               : std::numeric_limits<double>::infinity();
+        const auto play = std::find_if(reading.plays.begin(), reading.plays.end(), [&](const Play& p) {
+            return p.started && p.at >= opened - matchEarly && p.at < next;
+        });
+        if (play == reading.plays.end()) continue;
+        const double due = play->at + steady;
+        const auto sound = std::find_if(sounds.begin(), sounds.end(),
+                                        [&](const Sound& s) { return s.begin >= play->at - matchEarly; });
+        if (sound == sounds.end()) continue;
+        delays.push_back(sound->begin - due);
+    }
+    f["recording.reopeningsWithSound"] = static_cast<double>(delays.size());
+    if (delays.empty()) return;
+    const auto [low, high] = std::minmax_element(delays.begin(), delays.end());
+    f["recording.startAfterReopeningMs.lowest"] = millisecondsPerSecond * *low;
+    f["recording.startAfterReopeningMs.highest"] = millisecondsPerSecond * *high;
+}
+
 }  // namespace
 
 void addSoundFigures(const std::string& recordPath, const Recording& recording, Figures& figures)
@@ -276,6 +317,10 @@ void addSoundFigures(const std::string& recordPath, const Recording& recording, 
         f["session.startedShare"] = static_cast<double>(reading.startedInSession) / reading.playedInSession;
     }
     f["session.longestReopenMs"] = millisecondsPerSecond * reading.longestReopen;
+    f["session.samplesGaveWay"] = reading.gaveWayInSession;
+    f["recording.samplesGaveWay"] = reading.gaveWay;
+    if (reading.gaveWay > 0) f["recording.gaveWayFurthestMs"] = millisecondsPerSecond * reading.furthestGaveWay;
+    f["recording.idleSink"] = recording.idleSink ? 1 : 0;
     if (plays.empty()) return;
 
     // Each play takes the first unclaimed sound in its range, which ends where the next play's begins.
@@ -341,6 +386,7 @@ void addSoundFigures(const std::string& recordPath, const Recording& recording, 
     f["recording.afterSilence"] = afterSilence;
     f["recording.afterSilenceHeard"] = afterSilenceHeard;
     if (afterSilenceHeard > 0) f["recording.latestAfterSilenceMs"] = millisecondsPerSecond * latest;
+    addStartAfterReopening(reading, sounds, steady, f);
     addWholeness(plays, matched, sounds, levels, recording.rate, steady, f);
     for (const Play& p : plays) f["recording.sampleAudibleSeconds." + p.name] = p.audibleSeconds;
 }

@@ -5,6 +5,7 @@
 // click ("pressed <ns>") on standard output for the driver that clicks, and writes the timed
 // stretches, the waiting loops, the start-up intervals and every sample played (with the sound
 // output's openings and closings) as JSON lines to $BENCH_RECORD when the game shuts down.
+#define ALLEGRO_UNSTABLE  // al_lock_sample_id: whether a sample stopped was still playing
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_font.h>
@@ -39,6 +40,7 @@ ALLEGRO_SAMPLE* __real_al_load_sample(const char* path);
 bool __real_al_play_sample(ALLEGRO_SAMPLE* sample, float gain, float pan, float speed, ALLEGRO_PLAYMODE mode,
                            ALLEGRO_SAMPLE_ID* id);
 bool __real_al_restore_default_mixer(void);
+void __real_al_stop_sample(ALLEGRO_SAMPLE_ID* id);
 bool __real_al_set_default_voice(ALLEGRO_VOICE* voice);
 }
 void realFlipDisplay() asm("__real__Z11flipDisplayv");
@@ -342,6 +344,14 @@ struct Played {
 };
 std::vector<Played> played;
 
+// A sample the game stopped while it was still playing (one that gave its instance up), and how
+// far the mixer had got into it, in seconds at its speed.
+struct Stopped {
+    long long at;
+    double position;
+};
+std::vector<Stopped> stopped;
+
 struct OutputChange {
     const char* what;  // "reopened" (al_restore_default_mixer) or "closed" (the default voice let go)
     long long begin, end;
@@ -452,6 +462,9 @@ void writeRecord()
                      "\"audible_from\": %.6f, \"audible_to\": %.6f, \"started\": %d}\n",
                      p.name, p.at, p.gain, p.speed, p.seconds, p.audibleFrom, p.audibleTo, p.started ? 1 : 0);
     }
+    for (const Stopped& st : stopped) {
+        std::fprintf(out, "{\"stopped_ns\": %lld, \"position\": %.6f}\n", st.at, st.position);
+    }
     for (const OutputChange& o : outputChanges) {
         std::fprintf(out, "{\"output\": \"%s\", \"begin_ns\": %lld, \"end_ns\": %lld}\n", o.what, o.begin, o.end);
     }
@@ -544,6 +557,20 @@ bool __wrap_al_play_sample(ALLEGRO_SAMPLE* sample, float gain, float pan, float 
     const bool started = __real_al_play_sample(sample, gain, pan, speed, mode, id);
     notePlayed(at, sample, gain, speed, started);
     return started;
+}
+
+void __wrap_al_stop_sample(ALLEGRO_SAMPLE_ID* id)
+{
+    const long long at = nanosecondsNow();
+    if (ALLEGRO_SAMPLE_INSTANCE* instance = al_lock_sample_id(id)) {
+        if (al_get_sample_instance_playing(instance)) {
+            const double rate = al_get_sample_instance_frequency(instance) *
+                                static_cast<double>(al_get_sample_instance_speed(instance));
+            stopped.push_back({at, al_get_sample_instance_position(instance) / rate});
+        }
+        al_unlock_sample_id(id);
+    }
+    __real_al_stop_sample(id);
 }
 
 bool __wrap_al_restore_default_mixer(void)

@@ -15,6 +15,7 @@ set(wrappedFunctions
     "al_load_bitmap                     al_load_bitmap(const char*)"
     "al_load_sample                     al_load_sample(const char*)"
     "al_play_sample                     al_play_sample(ALLEGRO_SAMPLE*, float, float, float, ALLEGRO_PLAYMODE, ALLEGRO_SAMPLE_ID*)"
+    "al_stop_sample                     al_stop_sample(ALLEGRO_SAMPLE_ID*)"
     "al_restore_default_mixer           al_restore_default_mixer()"
     "al_set_default_voice               al_set_default_voice(ALLEGRO_VOICE*)"
     "_Z11flipDisplayv                   flipDisplay()"

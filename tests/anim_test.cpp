@@ -68,7 +68,7 @@ void expectSample(const harness::Record& r, const ALLEGRO_SAMPLE* sample, float 
     EXPECT_FLOAT_EQ(r.pan, 0.0f);
     EXPECT_FLOAT_EQ(r.speed, speed);
     EXPECT_EQ(r.mode, ALLEGRO_PLAYMODE_ONCE);
-    EXPECT_FALSE(r.keptId);
+    EXPECT_TRUE(r.keptId);  // kept by the seam, to stop it should the output never play it
 }
 
 // Flips between consecutive samples (and after the last): how the sounds sit among the frames.

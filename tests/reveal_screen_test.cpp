@@ -202,7 +202,7 @@ TEST_F(RevealScreen, PlaysTheSampleTwiceHalfASecondApartOnlyWithSoundsOn)
             EXPECT_FLOAT_EQ(r.pan, 0.0f);
             EXPECT_FLOAT_EQ(r.speed, 1.0f);
             EXPECT_EQ(r.mode, ALLEGRO_PLAYMODE_ONCE);
-            EXPECT_FALSE(r.keptId);
+            EXPECT_TRUE(r.keptId);  // kept by the seam, to stop it should the output never play it
         }
         if (sounds == 1) {
             EXPECT_DOUBLE_EQ(samples[1].time - samples[0].time, 0.5);

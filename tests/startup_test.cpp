@@ -137,7 +137,7 @@ TEST_F(Shutdown, ClosingFadeDarkensInThirtyStepsRestingBeforeEachFlip)
     EXPECT_EQ(cardFaces[51], nullptr);
 }
 
-TEST_F(Startup, WithASoundDeviceSamplesPlayOnceCentredWithoutAnId)
+TEST_F(Startup, WithASoundDeviceSamplesPlayOnceCentredKeepingTheirIds)
 {
     EXPECT_EQ(harness::reserveSampleCalls(), 1);
     playOnce(revealSound, 1.2f, 0.8f);
@@ -148,5 +148,5 @@ TEST_F(Startup, WithASoundDeviceSamplesPlayOnceCentredWithoutAnId)
     EXPECT_FLOAT_EQ(played[0].pan, 0.0f);
     EXPECT_FLOAT_EQ(played[0].speed, 0.8f);
     EXPECT_EQ(played[0].mode, ALLEGRO_PLAYMODE_ONCE);
-    EXPECT_FALSE(played[0].keptId);
+    EXPECT_TRUE(played[0].keptId);  // kept by the seam, to stop it should the output never play it
 }

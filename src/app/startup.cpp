@@ -26,7 +26,6 @@ constexpr const char* programName = "magiczne-pary";
 constexpr int largeFontSize = 24;
 constexpr int mediumFontSize = 20;
 constexpr int smallFontSize = 16;
-constexpr int reservedSamples = 3;  // at most three samples sound at once
 
 // Closing fade: black laid over the window, darker at every step, each step resting before it flips.
 constexpr double fadeStepRest = 0.03;

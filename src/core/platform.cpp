@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -133,6 +134,26 @@ bool eventTakenSinceRead = false;  // an event left the queue after the last rea
 constexpr double outputTail = 0.25;
 double soundEnds = 0.0;       // al_get_time when the last sample played so far has been heard whole
 bool soundOutputOff = false;  // a wait closed it
+
+// A sound server may take a while before it plays a stream that has just been opened (a second
+// and more where its sink had nothing to play), and meanwhile the library's mixer does not move:
+// the samples asked for stay on their reserved instances unheard. So a wait opens the output as
+// soon as the player acts (a person moves to a button before clicking it) and keeps it that long
+// for the sound the action may bring; and each sample is kept by its id until it should have been
+// heard whole, so that one still unplayed a little after that (far longer than the mixer, which
+// runs ahead of what is heard, ever holds one in a running output) gives its instance up instead
+// of refusing a sample asked for now and then sounding late, out of time with the picture.
+#ifndef __EMSCRIPTEN__
+constexpr double readyAfterAction = 1.0;
+#endif
+constexpr double overdueMargin = 0.1;
+bool playerActed = false;  // an input event was taken since the last wait
+double actedAt = 0.0;
+struct KeptSample {
+    ALLEGRO_SAMPLE_ID id;
+    double endsAt;  // al_get_time when it would have been played whole, begun at once
+};
+std::vector<KeptSample> keptSamples;
 
 void createBackBuffer()
 {
@@ -297,12 +318,38 @@ void notePress(const ALLEGRO_MOUSE_EVENT& press)
 // Whether a sample may still sound: the wait must wake when it ends, to close the output.
 bool soundStillPlaying(double now) { return soundDeviceReady && !soundOutputOff && now < soundEnds; }
 
+// Stopping a sample that has ended, or whose instance has been taken by a later one, does nothing.
+void stopOverdueSamples(double now)
+{
+    auto overdue = [now](KeptSample& kept) {
+        if (now < kept.endsAt + overdueMargin) return false;
+        al_stop_sample(&kept.id);
+        return true;
+    };
+    keptSamples.erase(std::remove_if(keptSamples.begin(), keptSamples.end(), overdue), keptSamples.end());
+}
+
+// A sample asked for when every reserved instance may be held takes the place of the oldest one
+// that should have been heard whole by now: in an output that has not begun to play, one that would
+// only sound out of time; in a running one, one that has ended or has at most its last piece left
+// to mix. The library would refuse the new sample instead.
+void makeRoomForSample(double now)
+{
+    if (keptSamples.size() < static_cast<size_t>(reservedSamples)) return;
+    const auto ended = std::find_if(keptSamples.begin(), keptSamples.end(),
+                                    [now](const KeptSample& kept) { return kept.endsAt <= now; });
+    if (ended == keptSamples.end()) return;
+    al_stop_sample(&ended->id);
+    keptSamples.erase(ended);
+}
+
 // A voice that streams the mixer cannot be paused, and a stopped one still keeps its stream to
 // the sound server, which then plays silence: the default voice goes altogether. The default
 // mixer stays, with its sample instances.
 void stopSoundOutputWhenSilent(double now)
 {
     if (!soundDeviceReady || soundOutputOff || now < soundEnds) return;
+    stopOverdueSamples(now);  // the mixer stays: one left unplayed would sound at the next opening
 #ifdef __EMSCRIPTEN__
     game_sound_output(0);  // closing the voice would close the page's audio context for good
 #else
@@ -322,6 +369,40 @@ void startSoundOutput()
     if (al_restore_default_mixer()) soundOutputOff = false;  // a new default voice
 #endif
 }
+
+// On the desktop, where a new output may be slow to start. (The page's audio context resumes at
+// once, and only with a press or a key as the browser allows.)
+void readyOutputForPlayer(double now)
+{
+    if (!playerActed) return;
+    playerActed = false;
+#ifndef __EMSCRIPTEN__
+    if (!soundDeviceReady || now >= actedAt + readyAfterAction) return;
+    startSoundOutput();
+    soundEnds = std::max(soundEnds, actedAt + readyAfterAction);
+#else
+    (void)now;
+#endif
+}
+
+// What a person does: moves or presses the mouse, presses a key.
+bool isPlayerInput(ALLEGRO_EVENT_TYPE type)
+{
+    return type == ALLEGRO_EVENT_MOUSE_AXES || type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN ||
+           type == ALLEGRO_EVENT_KEY_DOWN;
+}
+
+#ifndef __EMSCRIPTEN__
+// The event that ended a sleep is still on the queue, for the caller's poll to take.
+void readyOutputIfPlayerActs()
+{
+    ALLEGRO_EVENT event;
+    if (!al_peek_next_event(windowEvents, &event) || !isPlayerInput(event.type)) return;
+    playerActed = true;
+    actedAt = al_get_time();
+    readyOutputForPlayer(actedAt);
+}
+#endif
 
 }  // namespace
 
@@ -478,6 +559,10 @@ void takeWindowEvents()
         case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: notePress(event.mouse); break;
         default: break;
         }
+        if (isPlayerInput(event.type)) {
+            playerActed = true;
+            actedAt = al_get_time();
+        }
     }
 }
 
@@ -493,7 +578,9 @@ EventsSeen takeEventsSeen()
 // that follow are not behind.
 bool waitForWindowEvent(double until)
 {
-    if (windowEvents == nullptr || eventTakenSinceRead) return true;
+    if (windowEvents == nullptr) return true;
+    readyOutputForPlayer(al_get_time());
+    if (eventTakenSinceRead) return true;
     for (;;) {
         const double now = al_get_time();
         stopSoundOutputWhenSilent(now);
@@ -511,9 +598,13 @@ bool waitForWindowEvent(double until)
 #else
         if (wakeAt == forever) {
             al_wait_for_event(windowEvents, nullptr);
+            readyOutputIfPlayerActs();
             return true;
         }
-        if (al_wait_for_event_timed(windowEvents, nullptr, static_cast<float>(wakeAt - now))) return true;
+        if (al_wait_for_event_timed(windowEvents, nullptr, static_cast<float>(wakeAt - now))) {
+            readyOutputIfPlayerActs();
+            return true;
+        }
         if (wakeAt == until) break;  // its time is over, give or take the rounding of the timeout
 #endif
     }
@@ -537,10 +628,14 @@ void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
 {
     if (!soundDeviceReady) return;
     startSoundOutput();
-    al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, nullptr);
+    const double now = al_get_time();
+    stopOverdueSamples(now);
+    makeRoomForSample(now);
     const double heard = static_cast<double>(al_get_sample_length(sample)) /
                          static_cast<double>(al_get_sample_frequency(sample)) / static_cast<double>(speed);
-    soundEnds = std::max(soundEnds, al_get_time() + heard + outputTail);
+    ALLEGRO_SAMPLE_ID id;
+    if (al_play_sample(sample, gain, 0.0f, speed, ALLEGRO_PLAYMODE_ONCE, &id)) keptSamples.push_back({id, now + heard});
+    soundEnds = std::max(soundEnds, now + heard + outputTail);
 }
 
 #ifdef _WIN32

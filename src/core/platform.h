@@ -95,6 +95,9 @@ void readMouse(ALLEGRO_MOUSE_STATE* state);
 
 // ---- Sound ----
 
+// The sample instances reserved on the default mixer: at most three samples sound at once.
+constexpr int reservedSamples = 3;
+
 // Plays a sample once, centred, without keeping an id; nothing without a sound device. The sound
 // output is opened again first if a wait closed it.
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed);

@@ -51,6 +51,36 @@ int reserveCalls = 0;
 bool voiceOn = true;
 std::vector<VoiceSwitch> voiceLog;
 
+// The reserved sample instances as the library's mixer keeps them: a sample takes a free one and
+// holds it until the output has played it whole (or it is stopped). The output plays while it is
+// open, and after an opening only once it has begun to pull, openingDelay later.
+struct Instance {
+    int id = 0;            // the play holding it
+    double left = 0.0;     // seconds of it the output has still to play; 0: free
+    size_t played = 0;     // its entry in plays
+};
+std::vector<Instance> instances;
+std::vector<PlayedSample> plays;
+double openingDelay = 0.0;
+double pullsFrom = 0.0;   // the output pulls from then on while it is open
+double mixedUpTo = 0.0;   // the virtual time the instances have been brought up to
+int lastPlayId = 0;
+
+// Brings the instances up to now: the output has pulled the time since, while open and begun.
+void advanceMixer()
+{
+    const double from = std::max(mixedUpTo, pullsFrom);
+    const double pulled = voiceOn ? std::max(0.0, current.now - from) : 0.0;
+    mixedUpTo = current.now;
+    if (pulled <= 0.0) return;
+    for (Instance& i : instances) {
+        if (i.left <= 0.0) continue;
+        PlayedSample& p = plays[i.played];
+        if (p.heardFrom == std::numeric_limits<double>::infinity()) p.heardFrom = from;
+        i.left = std::max(0.0, i.left - pulled);
+    }
+}
+
 // The parts running, outermost first, each with the counts when it began and those of the parts
 // it has run inside it.
 struct Running {
@@ -236,9 +266,25 @@ std::vector<Record> recordsOf(Event kind)
     }
     return found;
 }
+namespace {
+// The samples still on an instance stay, their instances pointing at them anew.
+void forgetPlayedSamples()
+{
+    std::vector<PlayedSample> kept;
+    for (Instance& i : instances) {
+        if (i.left <= 0.0) continue;
+        kept.push_back(plays[i.played]);
+        i.played = kept.size() - 1;
+    }
+    plays = std::move(kept);
+}
+
+}  // namespace
+
 void clearLog()
 {
     events.clear();
+    forgetPlayedSamples();
     forgetPieceDraws();
 }
 
@@ -289,6 +335,12 @@ void askToRepaint()
 void withoutSoundDevice() { soundDeviceMissing = true; }
 bool voicePlaying() { return voiceOn; }
 const std::vector<VoiceSwitch>& voiceSwitches() { return voiceLog; }
+void outputBeginsAfterOpening(double seconds) { openingDelay = seconds; }
+const std::vector<PlayedSample>& playedSamples()
+{
+    advanceMixer();
+    return plays;
+}
 
 namespace {
 void emitButton(ALLEGRO_EVENT_TYPE type, int x, int y, int button)
@@ -306,6 +358,7 @@ void emitButton(ALLEGRO_EVENT_TYPE type, int x, int y, int button)
 
 void pressButtonOnWindow(int x, int y, int button) { emitButton(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, button); }
 void releaseButtonOnWindow(int x, int y, int button) { emitButton(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, button); }
+void moveMouseOnWindow(int x, int y) { emitButton(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0); }
 int reserveSampleCalls() { return reserveCalls; }
 void passFlipsToDisplay(bool on)
 {
@@ -524,19 +577,24 @@ ALLEGRO_EVENT_SOURCE* __wrap_al_get_mouse_event_source(void) { return scriptedMo
 void __wrap_al_set_default_voice(ALLEGRO_VOICE* voice)
 {
     if (voice != nullptr) throw std::logic_error("the harness stands in only for the default voice's going");
+    advanceMixer();
     voiceOn = false;
     voiceLog.push_back({current.now, false});
 }
 bool __wrap_al_restore_default_mixer(void)
 {
+    advanceMixer();
     voiceOn = true;
+    pullsFrom = current.now + openingDelay;
     voiceLog.push_back({current.now, true});
     return true;
 }
 
+// The library's answer: false when every reserved instance is busy.
 bool __wrap_al_play_sample(ALLEGRO_SAMPLE* sample, float gain, float pan, float speed,
                            ALLEGRO_PLAYMODE mode, ALLEGRO_SAMPLE_ID* id)
 {
+    advanceMixer();
     Record r{Event::Sample, current.now};
     r.sample = sample;
     r.gain = gain;
@@ -545,7 +603,24 @@ bool __wrap_al_play_sample(ALLEGRO_SAMPLE* sample, float gain, float pan, float 
     r.mode = mode;
     r.keptId = id != nullptr;
     events.push_back(r);
+    const double seconds = static_cast<double>(al_get_sample_length(sample)) / al_get_sample_frequency(sample) /
+                           static_cast<double>(speed);
+    const auto idle = std::find_if(instances.begin(), instances.end(), [](const Instance& i) { return i.left <= 0.0; });
+    plays.push_back({current.now, seconds, idle != instances.end(), std::numeric_limits<double>::infinity()});
+    if (idle == instances.end()) return false;
+    *idle = {++lastPlayId, seconds, plays.size() - 1};
+    if (id != nullptr) {
+        id->_index = static_cast<int>(idle - instances.begin());
+        id->_id = lastPlayId;
+    }
     return true;
+}
+
+void __wrap_al_stop_sample(ALLEGRO_SAMPLE_ID* id)
+{
+    advanceMixer();
+    Instance& i = instances.at(static_cast<size_t>(id->_index));
+    if (i.id == id->_id) i.left = 0.0;
 }
 
 // Tests play with a sound device whatever the machine has; samples are logged, never heard.
@@ -556,9 +631,10 @@ bool __wrap_al_install_audio(void)
     return !soundDeviceMissing;
 }
 
-bool __wrap_al_reserve_samples(int)
+bool __wrap_al_reserve_samples(int count)
 {
     ++reserveCalls;
+    instances.assign(static_cast<size_t>(count), Instance{});
     return true;
 }
 

@@ -131,7 +131,7 @@ long ownFlips();
 long timesBegun(Phase phase);
 const std::vector<Record>& log();
 std::vector<Record> recordsOf(Event kind);
-void clearLog();  // forgets the log and the pieces drawn; counters and clock keep running
+void clearLog();  // forgets the log, the pieces drawn and the samples played; counters and clock keep running
 // The log ends with the closing fade: 30 steps, each resting 0.03 s before it flips.
 testing::AssertionResult endsWithClosingFade();
 
@@ -155,8 +155,23 @@ struct VoiceSwitch {
 };
 bool voicePlaying();
 const std::vector<VoiceSwitch>& voiceSwitches();
+// The output, once opened again, begins to play only this long after (0 by default): a sound
+// server slow to start a new stream. Meanwhile the samples asked for hold their reserved
+// instances, and a sample asked for while every one is held is refused, as the library does.
+void outputBeginsAfterOpening(double seconds);
+// Every al_play_sample with a sound device: when it was asked for, how long it sounds, whether an
+// instance took it, and when the output began to play it (infinity: never, stopped or refused).
+struct PlayedSample {
+    double askedAt;
+    double seconds;
+    bool started;
+    double heardFrom;
+};
+const std::vector<PlayedSample>& playedSamples();
 // Puts a mouse button press or release on the window's event queue, at a window position.
 void pressButtonOnWindow(int x, int y, int button = 1);
+// Puts a move of the pointer to a window position on the window's event queue.
+void moveMouseOnWindow(int x, int y);
 void releaseButtonOnWindow(int x, int y, int button = 1);
 // How often al_reserve_samples was called.
 int reserveSampleCalls();
