@@ -392,14 +392,19 @@ bool isPlayerInput(ALLEGRO_EVENT_TYPE type)
            type == ALLEGRO_EVENT_KEY_DOWN;
 }
 
+void notePlayerAction()
+{
+    playerActed = true;
+    actedAt = al_get_time();
+}
+
 #ifndef __EMSCRIPTEN__
 // The event that ended a sleep is still on the queue, for the caller's poll to take.
 void readyOutputIfPlayerActs()
 {
     ALLEGRO_EVENT event;
     if (!al_peek_next_event(windowEvents, &event) || !isPlayerInput(event.type)) return;
-    playerActed = true;
-    actedAt = al_get_time();
+    notePlayerAction();
     readyOutputForPlayer(actedAt);
 }
 #endif
@@ -559,10 +564,7 @@ void takeWindowEvents()
         case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: notePress(event.mouse); break;
         default: break;
         }
-        if (isPlayerInput(event.type)) {
-            playerActed = true;
-            actedAt = al_get_time();
-        }
+        if (isPlayerInput(event.type)) notePlayerAction();
     }
 }
 

@@ -98,8 +98,9 @@ void readMouse(ALLEGRO_MOUSE_STATE* state);
 // The sample instances reserved on the default mixer: at most three samples sound at once.
 constexpr int reservedSamples = 3;
 
-// Plays a sample once, centred, without keeping an id; nothing without a sound device. The sound
-// output is opened again first if a wait closed it.
+// Plays a sample once, centred; nothing without a sound device. The sound output is opened again
+// first if a wait closed it. The sample's id is kept, so that one the output has not played by
+// the time it should have ended can give its instance up.
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed);
 
 // ---- The process ----

@@ -343,7 +343,7 @@ const std::vector<PlayedSample>& playedSamples()
 }
 
 namespace {
-void emitButton(ALLEGRO_EVENT_TYPE type, int x, int y, int button)
+void emitMouse(ALLEGRO_EVENT_TYPE type, int x, int y, int button)
 {
     ALLEGRO_EVENT event = {};
     event.type = type;
@@ -356,9 +356,9 @@ void emitButton(ALLEGRO_EVENT_TYPE type, int x, int y, int button)
 }
 }  // namespace
 
-void pressButtonOnWindow(int x, int y, int button) { emitButton(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, button); }
-void releaseButtonOnWindow(int x, int y, int button) { emitButton(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, button); }
-void moveMouseOnWindow(int x, int y) { emitButton(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0); }
+void pressButtonOnWindow(int x, int y, int button) { emitMouse(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, x, y, button); }
+void releaseButtonOnWindow(int x, int y, int button) { emitMouse(ALLEGRO_EVENT_MOUSE_BUTTON_UP, x, y, button); }
+void moveMouseOnWindow(int x, int y) { emitMouse(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0); }
 int reserveSampleCalls() { return reserveCalls; }
 void passFlipsToDisplay(bool on)
 {
