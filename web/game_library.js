@@ -80,9 +80,17 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The game is over: the page shows its end panel.
-  game_show_game_over: function() {
-    if (Module.onGameOver) Module.onGameOver();
+  // The game is over: the page shows its end panel, and the game sleeps until the panel's
+  // "Zagraj jeszcze raz" calls Module.playAgain (no timer meanwhile).
+  game_offer_another_game__deps: ['$Asyncify'],
+  game_offer_another_game: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.playAgain = function() {
+        Module.playAgain = null;
+        wakeUp();
+      };
+      if (Module.onGameOver) Module.onGameOver();
+    });
   },
 
   // The page's audio context, which the library plays through: suspended while nothing sounds,

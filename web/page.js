@@ -97,7 +97,12 @@
   canvas.addEventListener('touchend', endTouch, {passive: false});
   canvas.addEventListener('touchcancel', endTouch, {passive: false});
 
-  playAgain.addEventListener('click', function () { window.location.reload(); });
+  // Another game in the same window, from the title: the game waits for this since its end.
+  playAgain.addEventListener('click', function () {
+    if (!window.Module.playAgain) return;
+    gameOver.hidden = true;
+    window.Module.playAgain();
+  });
 
   // ---- No input reaches the game while it has no window (at start-up, between games) ----
   // The library's handlers would take it for a window that is gone. The page's own controls keep
@@ -159,8 +164,8 @@
         showProgress(filesShare + (1 - filesShare) * fraction, 'Uruchamianie…');
       }
     },
-    // The closing fade has run: the end panel. Another game starts the page again, from the files
-    // the browser keeps (the service worker's, once it runs).
+    // The closing fade has run: the end panel, until another game starts (its title's first
+    // picture gives the canvas its input again).
     onGameOver: function () {
       canvas.classList.add('idle');
       gameOver.hidden = false;

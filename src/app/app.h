@@ -21,6 +21,7 @@ void initGame();
 // frame, until Escape or the exit button; then runs fadeOutAndShutDown and returns.
 void runMainTableScreen();
 
-// Darkens the window in 30 steps and destroys the display and the bitmaps. Nothing of the
-// library may be used afterwards.
+// Darkens the window in 30 steps and destroys the display and the bitmaps; nothing of the
+// library may be used afterwards. Where the window outlives the game (windowOutlivesGame, a web
+// page), everything is left for another game instead.
 void fadeOutAndShutDown();

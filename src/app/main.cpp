@@ -1,5 +1,5 @@
 // Magiczne Pary: a card trick for one spectator. The command line, start-up, title, the table,
-// and out (in a web page, to the page's end panel).
+// and out (in a web page, to the page's end panel, which may ask for another game).
 #include "app/app.h"
 #include "core/platform.h"
 #include "gfx/gfx.h"
@@ -11,8 +11,9 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = answerCommandLine(argc, argv)) return *status;
     initGame();
     buildCardFaces();
-    showTitleScreen();
-    runMainTableScreen();
-    showGameOver();
+    do {
+        showTitleScreen();
+        runMainTableScreen();
+    } while (playAgain());
     return 0;
 }

@@ -185,6 +185,7 @@ void fadeOutAndShutDown()
         restFrame(fadeStepRest);
         flipDisplay();
     }
+    if (windowOutlivesGame) return;
     al_set_target_bitmap(nullptr);  // the bitmaps about to go include the current target
     closeWindow();
     al_destroy_bitmap(background);

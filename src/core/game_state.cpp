@@ -1,6 +1,9 @@
 // Definitions of the shared game state, with the values every run starts from.
 #include "core/game_state.h"
 
+#include <algorithm>
+#include <iterator>
+
 ALLEGRO_DISPLAY* display = nullptr;
 ALLEGRO_BITMAP* backBuffer = nullptr;
 ALLEGRO_BITMAP* sheet = nullptr;
@@ -16,10 +19,16 @@ ALLEGRO_SAMPLE* revealSound = nullptr;
 ALLEGRO_EVENT_QUEUE* windowEvents = nullptr;
 bool soundDeviceReady = false;
 
-int deckSize = 32;
-int deckSizeChoice = 1;
-int animationsOn = 1;
-int soundsOn = 1;
+namespace {
+constexpr int startingDeckSizeChoice = 1;  // 32 cards
+constexpr int startingAnimationsOn = 1;
+constexpr int startingSoundsOn = 1;
+}  // namespace
+
+int deckSize = deckSizeTable[startingDeckSizeChoice];
+int deckSizeChoice = startingDeckSizeChoice;
+int animationsOn = startingAnimationsOn;
+int soundsOn = startingSoundsOn;
 
 ALLEGRO_KEYBOARD_STATE keyboard = {};
 ALLEGRO_MOUSE_STATE mouse = {};
@@ -36,3 +45,21 @@ int cardY[dealArraySize] = {};
 int slotPair[dealArraySize] = {};
 int slotCard[slotCount] = {};
 int rowMarks[gridRows] = {};
+
+void resetGameState()
+{
+    deckSizeChoice = startingDeckSizeChoice;
+    deckSize = deckSizeTable[deckSizeChoice];
+    animationsOn = startingAnimationsOn;
+    soundsOn = startingSoundsOn;
+
+    keyboard = {};
+    mouse = {};
+    prevMouseX = prevMouseY = prevMouseButtons = 0;
+    hotItem = 0;
+    escapePressed = windowCloseSeen = false;
+
+    for (int* table : {drawnCards, cardX, cardY, slotPair}) std::fill(table, table + dealArraySize, 0);
+    std::fill(std::begin(slotCard), std::end(slotCard), 0);
+    std::fill(std::begin(rowMarks), std::end(rowMarks), 0);
+}

@@ -1,6 +1,7 @@
 // The game's shared state: every resource, setting, input snapshot and the deal in progress.
 // Each screen and animation reads and writes these globals; they are defined in game_state.cpp
-// and created or destroyed only by start-up and shutdown (app.h).
+// and created or destroyed only by start-up and shutdown (app.h). resetGameState puts all but
+// the resources back to the values every run starts from.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -56,3 +57,7 @@ extern int cardY[dealArraySize];
 extern int slotPair[dealArraySize];    // pair number 0..9 of each grid slot
 extern int slotCard[slotCount];        // card index lying in each grid slot
 extern int rowMarks[gridRows];         // row check boxes, top row first: 1 ticked, 0 clear
+
+// Settings, input and the deal back to the values every run starts from, for another game in
+// the same window (a web page's end panel); the resources stay as they are.
+void resetGameState();

@@ -28,7 +28,7 @@
 extern "C" {
 void game_wait_for_page(double milliseconds);  // until the player does something, or the time is up (< 0: no end)
 void game_yield_to_page(double milliseconds);  // a timer of that length, or (0) the briefest turn
-void game_show_game_over();                    // the end panel
+void game_offer_another_game();                // the end panel, until "Zagraj jeszcze raz"
 void game_sound_output(int on);                // the audio context resumed or suspended
 void game_report_startup(double fraction);     // start-up this far (1: the first picture is shown)
 void game_note_rest(double seconds);           // a rest asked for, for the benchmark (bench/web.js)
@@ -723,10 +723,22 @@ void letPageBreathe()
     lastYield = al_get_time();
 }
 
-void showGameOver() { game_show_game_over(); }
+bool playAgain()
+{
+    game_offer_another_game();
+    resetGameState();
+    al_flush_event_queue(windowEvents);
+    eventsSeen = {};
+    eventTakenSinceRead = false;
+    pacing = false;
+    repaintPending = true;
+    firstPictureShown = false;  // the page gives the canvas its input again with the title's first picture
+    lastYield = al_get_time();
+    return true;
+}
 #else
 void letPageBreathe() {}
-void showGameOver() {}
+bool playAgain() { return false; }
 #endif
 
 void showInWindow(bool on)

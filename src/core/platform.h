@@ -124,9 +124,20 @@ void reportStartupFailure(const char* program, const std::string& why);
 // Nothing on the desktop.
 void letPageBreathe();
 
-// After the closing fade: on the web, the page shows its end panel, whose "Zagraj jeszcze raz"
-// starts the page again (its files kept by the browser). Nothing on the desktop: the process ends.
-void showGameOver();
+// Whether the window, the pictures, the fonts and the samples outlive a game: in a web page the
+// end panel may start another game in the same window, so the closing fade leaves them all. On
+// the desktop the game is the process, and the closing fade destroys them.
+#ifdef __EMSCRIPTEN__
+constexpr bool windowOutlivesGame = true;
+#else
+constexpr bool windowOutlivesGame = false;
+#endif
+
+// After the closing fade. On the web the page shows its end panel, and this sleeps until the
+// player picks "Zagraj jeszcze raz": then the settings, the input and the window's pacing are as
+// at start-up, what came while the panel was shown is forgotten, and it returns true for another
+// game from the title. False on the desktop, at once: the process ends.
+bool playAgain();
 
 // ---- Switches for tests and comparisons ----
 

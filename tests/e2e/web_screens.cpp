@@ -92,7 +92,8 @@ int judge(const char* path)
     const std::pair<const char*, int> named[] = {
         {"dealOk", HOT_DEAL_OK}, {"reveal", HOT_MENU_REVEAL}, {"newDeal", HOT_MENU_NEW_DEAL},
         {"settings", HOT_MENU_SETTINGS}, {"exit", HOT_MENU_EXIT}, {"revealOk", HOT_REVEAL_OK},
-        {"row1", HOT_ROW_1}, {"row2", HOT_ROW_2}, {"row3", HOT_ROW_3}, {"row4", HOT_ROW_4}};
+        {"row1", HOT_ROW_1}, {"row2", HOT_ROW_2}, {"row3", HOT_ROW_3}, {"row4", HOT_ROW_4},
+        {"deck52", HOT_DECK_52}, {"settingsOk", HOT_SETTINGS_OK}};
     for (const auto& [name, id] : named) {
         if (controls.size() > 1) controls += ",";
         controls += "\"" + std::string(name) + "\":[" + std::to_string(e2e::middleX(id)) + "," +

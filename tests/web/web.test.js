@@ -76,44 +76,53 @@ test('a whole trick by taps and clicks reveals the memorised pair, a zero-length
   await game.context.close();
 });
 
-test('Escape runs the closing fade to the end panel, "Zagraj jeszcze raz" starts a new game, which the exit button ends', async function () {
+test('Escape runs the closing fade to the end panel, "Zagraj jeszcze raz" starts a new game in the same page, which the exit button ends', async function () {
   const game = await web.openGame(browser, site.url);
-  await throughTitleToDeal(game);
-  const dealing = (await web.canvasPicture(game.page)).png;
+  const dealt = await throughTitleToDeal(game);
+  assert.ok(dealt.deal.every((face) => face < 32), 'a deal from the 32 cards a game starts with: ' + dealt.deal);
+
+  // The 52 cards chosen in the settings, for the next deal of this game only.
+  await web.click(game.page, dealt.controls.dealOk);
+  const table = await web.waitForScreen(game.page, (v) => v.tableIdle, 'the grid');
+  await web.click(game.page, table.controls.settings);
+  await web.waitForScreen(game.page, (v) => v.settingsOpen, 'the settings panel');
+  await web.click(game.page, table.controls.deck52);
+  await web.click(game.page, table.controls.settingsOk);
+  await web.waitForScreen(game.page, (v) => v.tableIdle && !v.settingsOpen, 'the table again');
+  const shown = await web.waitForSteadyPicture(game.page, 250);
+
   await game.page.keyboard.press('Escape');
-  // The pictures of the closing fade until the panel shows (the game's window, the canvas's
-  // picture, goes with the fade's end).
+  // The pictures of the closing fade until the panel shows.
   const panel = game.page.locator('#game-over');
   const brightness = [];
   while (!(await panel.isVisible())) {
     const picture = await web.canvasPicture(game.page);
     if (picture.png.length > 0) {
-      const [look] = await web.comparePictures(game.page, picture.png, dealing, [[0, 0, 800, 600]]);
+      const [look] = await web.comparePictures(game.page, picture.png, shown, [[0, 0, 800, 600]]);
       brightness.push(Math.round(look.brightnessA / look.brightnessB * 100));
     }
   }
-  console.log('closing fade, brightness in % of the dealing wait: ' + brightness.join(' '));
+  console.log('closing fade, brightness in % of the table: ' + brightness.join(' '));
   assert.ok(brightness.length >= 2 && brightness[brightness.length - 1] < 30,
     'the picture darkened before the panel: ' + brightness.join(' '));
   assert.equal(await game.page.getByRole('button', {name: 'Zagraj jeszcze raz'}).count(), 1);
 
-  // Another game, the page started again from the files the service worker keeps: nothing comes
-  // from the server. Then the title, and a new deal from a click.
-  await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, {timeout: web.hangTimeout});
+  // Another game in the same page: nothing loaded again, nothing from the server, the settings
+  // as a game starts with them. Then the title, and a new deal from a click.
+  await game.page.evaluate(() => { window.pageOfTheFirstGame = true; });
   const sentBefore = site.sent.files.length;
   await game.page.getByRole('button', {name: 'Zagraj jeszcze raz'}).click();
-  await game.page.waitForFunction(() => document.getElementById('loading').hidden, null, {timeout: web.hangTimeout});
   await panel.waitFor({state: 'hidden'});
-  const dealt = await throughTitleToDeal(game);
-  assert.equal(new Set(dealt.deal).size, 20);
-  // (The browser asks whether the service worker itself has changed, as on every visit.)
-  assert.deepEqual(site.sent.files.slice(sentBefore).filter((file) => file !== 'service-worker.js'), [],
-    'nothing of the site loaded from the server for the new game');
+  const again = await throughTitleToDeal(game);
+  assert.equal(new Set(again.deal).size, 20);
+  assert.ok(again.deal.every((face) => face < 32), 'the new game deals from 32 cards again: ' + again.deal);
+  assert.equal(await game.page.evaluate(() => window.pageOfTheFirstGame), true, 'the page was not loaded again');
+  assert.deepEqual(site.sent.files.slice(sentBefore), [], 'nothing loaded from the server for the new game');
 
   // And out again through the exit button of the table.
-  await web.click(game.page, dealt.controls.dealOk);
-  const table = await web.waitForScreen(game.page, (v) => v.tableIdle, 'the grid');
-  await web.click(game.page, table.controls.exit);
+  await web.click(game.page, again.controls.dealOk);
+  const nextTable = await web.waitForScreen(game.page, (v) => v.tableIdle, 'the grid');
+  await web.click(game.page, nextTable.controls.exit);
   await panel.waitFor({state: 'visible', timeout: web.hangTimeout});
   assertNoConsoleErrors(game);
   await game.context.close();
