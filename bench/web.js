@@ -22,6 +22,18 @@ function instrumentPage() {
   window.requestAnimationFrame = function () { window.benchCounts.animationFrames++; return requestFrameOriginal.apply(this, arguments); };
   const postOriginal = MessagePort.prototype.postMessage;
   MessagePort.prototype.postMessage = function () { window.benchCounts.messages++; return postOriginal.apply(this, arguments); };
+  // The benchmark's own reads of the canvas (a PNG of the WebGL picture, tens of milliseconds of
+  // the main thread each), so that they are not taken for the game's tasks.
+  window.benchReads = [];
+  const toDataURLOriginal = HTMLCanvasElement.prototype.toDataURL;
+  HTMLCanvasElement.prototype.toDataURL = function () {
+    const start = performance.now();
+    try {
+      return toDataURLOriginal.apply(this, arguments);
+    } finally {
+      window.benchReads.push([start, performance.now()]);
+    }
+  };
   window.benchLongTasks = [];
   new PerformanceObserver(function (list) {
     for (const entry of list.getEntries()) window.benchLongTasks.push([entry.startTime, entry.duration]);
@@ -60,6 +72,28 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// Waits until the game has asked for rests after `since` (a count of rests) and then for none
+// for `quiet` ms: the animation has ended and the game sleeps on its waiting screen. The canvas is
+// read only then: a PNG of the WebGL picture takes the main thread for tens of milliseconds, which
+// would land in the middle of the animation measured. The longest rest is 0.3 s.
+const quietAfterAnimation = 700;
+async function animationOver(page, since) {
+  await page.waitForFunction(function ([since, quiet]) {
+    const rests = window.Module.gameRests;
+    return rests.length > since && performance.now() - rests[rests.length - 1][0] > quiet;
+  }, [since, quietAfterAnimation], {polling: 50, timeout: web.hangTimeout});
+}
+const restsSoFar = (page) => page.evaluate(() => window.Module.gameRests.length);
+
+// Clicks a point of the picture and waits for the animation that follows to end; then the screen
+// it reaches is judged.
+async function clickThrough(page, point, condition, what) {
+  const since = await restsSoFar(page);
+  await web.click(page, point);
+  await animationOver(page, since);
+  return web.waitForScreen(page, condition, what);
+}
+
 async function timersWhileWaiting(page) {
   await page.mouse.move(1, 1);
   await page.waitForTimeout(500);
@@ -88,21 +122,24 @@ async function timersWhileWaiting(page) {
 
     // The title, a click, the deal; the dealing wait watched; Dalej, the grid; the table watched;
     // a new deal (sweep, return, deal); then Escape and the closing fade.
-    await web.waitForSteadyPicture(game.page, 250);
-    await web.click(game.page, [400, 300]);
-    const dealt = await web.waitForScreen(game.page, (v) => v.dealingWait, 'the dealing wait');
+    await animationOver(game.page, 0);  // the title's fade-in
+    const dealt = await clickThrough(game.page, [400, 300], (v) => v.dealingWait, 'the dealing wait');
     results.timersPerSecond = {dealingWait: await timersWhileWaiting(game.page)};
-    await web.click(game.page, dealt.controls.dealOk);
-    const table = await web.waitForScreen(game.page, (v) => v.tableIdle, 'the grid');
+    const table = await clickThrough(game.page, dealt.controls.dealOk, (v) => v.tableIdle, 'the grid');
     results.timersPerSecond.table = await timersWhileWaiting(game.page);
-    await web.click(game.page, table.controls.newDeal);
-    await web.waitForScreen(game.page, (v) => v.dealingWait, 'the dealing wait again');
+    await clickThrough(game.page, table.controls.newDeal, (v) => v.dealingWait, 'the dealing wait again');
     await game.page.keyboard.press('Escape');
     await game.page.locator('#game-over').waitFor({state: 'visible', timeout: web.hangTimeout});
 
     const firstPictureAt = results.firstPictureSeconds * 1000;
     const longTasks = await game.page.evaluate(() => window.benchLongTasks);
-    const after = longTasks.filter(([start]) => start >= firstPictureAt).map(([, duration]) => duration);
+    const reads = await game.page.evaluate(() => window.benchReads);
+    const isRead = ([start, duration]) => reads.some(([from, to]) => from < start + duration && to > start);
+    results.benchmarkReads = {count: reads.length, longestSeconds: Math.max(0, ...reads.map(([f, t]) => t - f)) / 1000,
+                              seconds: reads.map(([f, t]) => (t - f) / 1000)};
+    results.longTasksSeconds = longTasks.map(([start, duration]) => [(start - firstPictureAt) / 1000, duration / 1000]);
+    const after = longTasks.filter(([start]) => start >= firstPictureAt).filter((task) => !isRead(task))
+      .map(([, duration]) => duration);
     results.longestTaskAfterFirstPictureSeconds = (after.length ? Math.max(...after) : 0) / 1000;
     results.longestTaskBeforeFirstPictureSeconds =
       Math.max(0, ...longTasks.filter(([start]) => start < firstPictureAt).map(([, d]) => d)) / 1000;
@@ -131,7 +168,8 @@ async function timersWhileWaiting(page) {
       'in the browser running: ' + results.firstPictureSecondsBrowserRunning.map((t) => t.toFixed(2)).join(', ') +
       ' s (median ' + median(results.firstPictureSecondsBrowserRunning).toFixed(2) + ' s)',
     'longest main-thread task after it: ' + results.longestTaskAfterFirstPictureSeconds.toFixed(3) + ' s (goal 0.200 s); before it: ' +
-      results.longestTaskBeforeFirstPictureSeconds.toFixed(3) + ' s',
+      results.longestTaskBeforeFirstPictureSeconds.toFixed(3) + ' s; the benchmark\'s own ' + results.benchmarkReads.count +
+      ' reads of the canvas left out (longest ' + results.benchmarkReads.longestSeconds.toFixed(3) + ' s)',
     'timers per second on the dealing wait: ' + JSON.stringify(results.timersPerSecond.dealingWait),
     'timers per second on the table: ' + JSON.stringify(results.timersPerSecond.table),
     'animations (the rests asked, as length x count; real / rests, goal 1.05):'
