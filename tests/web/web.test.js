@@ -170,6 +170,44 @@ test("the canvas shows the native game's pictures of the title, the dealing wait
   await game.context.close();
 });
 
+// A tab the browser hides gets its timers slowed to one a second or less: to the game, a rest
+// that ends far too late, as when the page is held busy. The deal must go on at its own pace
+// afterwards, every card still flying, not rush through what it missed.
+test('after the page is held up for two seconds in the middle of the deal, the deal goes on at its pace', async function () {
+  const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+  await context.addInitScript(function () {
+    window.addEventListener('DOMContentLoaded', function () { window.Module.gameRests = []; });
+  });
+  const game = await web.openGame(browser, site.url, {context});
+  await web.waitForSteadyPicture(game.page, 250);
+  const since = await game.page.evaluate(() => window.Module.gameRests.length);
+  await web.click(game.page, [400, 300]);
+  await game.page.waitForFunction(function (since) {
+    return window.Module.gameRests.slice(since).reduce((sum, [, seconds]) => sum + seconds, 0) >= 0.5;
+  }, since, {polling: 20, timeout: web.hangTimeout});
+  const heldUntil = await game.page.evaluate(function () {
+    const end = performance.now() + 2000;
+    while (performance.now() < end) { /* the page held busy, its timers late */ }
+    return performance.now();
+  });
+  // The end of the deal: no rest asked for 0.7 s (the longest rest is 0.3 s).
+  await game.page.waitForFunction(function () {
+    const rests = window.Module.gameRests;
+    return performance.now() - rests[rests.length - 1][0] > 700;
+  }, null, {polling: 50, timeout: web.hangTimeout});
+  const dealt = await web.waitForScreen(game.page, (v) => v.dealingWait && v.deal.every((face) => face >= 0), 'the dealt pairs');
+  assert.equal(new Set(dealt.deal).size, 20);
+
+  const after = (await game.page.evaluate(() => window.Module.gameRests)).filter(([at]) => at >= heldUntil);
+  const asked = after.slice(0, -1).reduce((sum, [, seconds]) => sum + seconds, 0);
+  const took = (after[after.length - 1][0] - after[0][0]) / 1000;
+  console.log('after the hold: ' + after.length + ' rests, ' + asked.toFixed(2) + ' s asked, ' + took.toFixed(2) + ' s taken');
+  assert.ok(asked >= 1, 'the deal still had a good part to go after the hold: ' + asked.toFixed(2) + ' s of rests');
+  assert.ok(took >= 0.95 * asked, 'the rest of the deal kept its pace: ' + took.toFixed(2) + ' s for ' + asked.toFixed(2) + ' s of rests');
+  assertNoConsoleErrors(game);
+  await context.close();
+});
+
 test('after the first visit the trick plays with the server stopped', async function () {
   const own = await web.serve(web.siteFolder, web.sitePath);
   const context = await browser.newContext({viewport: {width: 1000, height: 700}});
