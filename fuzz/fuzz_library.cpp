@@ -23,6 +23,17 @@ namespace {
 
 }  // namespace
 
+// The sanitizer runtime of clang 14, which the fuzz build uses, watches __tls_get_addr to learn
+// where each thread's dynamic TLS blocks lie. A block that malloc placed 16 bytes into a page it
+// takes for the kind older glibc (before 2.25) headed with the block's bounds, and reads the two
+// words before it, which belong to the allocator's own chunk header, as the block's start and
+// size. The next leak check then scans from an address near zero and its tracer dies ("Tracer
+// caught signal 11"). Mesa's block on the main thread, made by the first input that draws, lands
+// there in some runs. Without the watch the leak check still sees what dynamic TLS points to: the
+// blocks are chunks the dynamic linker allocated, which it counts as reachable and scans.
+// Options given in ASAN_OPTIONS still override this.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 void startLibrary(bool withWindow)
 {
     if (!al_install_system(ALLEGRO_VERSION_INT, nullptr)) cannotStart("start the library");
