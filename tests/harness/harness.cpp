@@ -21,7 +21,6 @@
 extern "C" {
 void __real_al_flip_display(void);
 bool __real_al_install_audio(void);
-bool __real_al_wait_for_event_timed(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, float secs);
 bool __real_al_get_next_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event);
 }
 
@@ -531,10 +530,19 @@ static bool fromOtherWindows(const ALLEGRO_EVENT& event)
            event.type == ALLEGRO_EVENT_DISPLAY_SWITCH_OUT;
 }
 
-static void dropEventsFromOtherWindows(ALLEGRO_EVENT_QUEUE* queue)
+// Whether an event the test can have sent waits on the queue; those of other windows before it
+// are dropped. The window system's thread adds events at any moment, so this looks at what is
+// there instead of asking the queue whether anything is: one that came just after the dropping
+// would otherwise end the sleep as if the test had sent it (an extra poll, now and then, in tests
+// run side by side).
+static bool scriptedEventWaiting(ALLEGRO_EVENT_QUEUE* queue)
 {
-    ALLEGRO_EVENT event;
-    while (al_peek_next_event(queue, &event) && fromOtherWindows(event)) al_drop_next_event(queue);
+    ALLEGRO_EVENT head;
+    while (al_peek_next_event(queue, &head)) {
+        if (!fromOtherWindows(head)) return true;
+        al_drop_next_event(queue);
+    }
+    return false;
 }
 
 bool __wrap_al_get_next_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event)
@@ -553,8 +561,10 @@ static bool sleepOnQueue(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event, doubl
     r.seconds = left;
     events.push_back(r);
     if (events.size() > maxRecords) throw std::runtime_error("waits without end");
-    dropEventsFromOtherWindows(queue);
-    if (__real_al_wait_for_event_timed(queue, event, 0.0f)) return true;
+    if (scriptedEventWaiting(queue)) {
+        if (event != nullptr) __real_al_get_next_event(queue, event);  // the one just looked at
+        return true;
+    }
     const double pace = current.phase == Phase::Title ? 0.01 : 0.001;
     current.now += std::min(pace, left);
     if (current.now > maxVirtualSeconds) throw std::runtime_error("virtual time without end");
