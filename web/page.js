@@ -104,20 +104,25 @@
     window.Module.playAgain();
   });
 
-  // ---- No input reaches the game while it has no window (at start-up, between games) ----
-  // The library's handlers would take it for a window that is gone. The page's own controls keep
-  // theirs, and what they get goes no further.
+  // ---- No input reaches the game while it takes none (at start-up, on the end panel) ----
+  // At start-up the library has no window for it yet; on the end panel the game sleeps, and what
+  // the player does there is not for it. The page's own controls keep theirs, and what they get
+  // goes no further. Only releases still reach the library on the panel: a key or a button held
+  // through the closing fade and let go there would otherwise count as held in the next game.
   const inputTypes = ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick', 'wheel', 'keydown', 'keyup',
                       'keypress', 'touchstart', 'touchmove', 'touchend', 'touchcancel'];
-  const gameHasWindow = () => !canvas.classList.contains('idle');
+  const releaseTypes = ['keyup', 'mouseup'];
+  let gameWindowMade = false;
+  const gameTakesInput = () => !canvas.classList.contains('idle');
+  const reachesGame = (event) => gameTakesInput() || (gameWindowMade && releaseTypes.includes(event.type));
   inputTypes.forEach(function (type) {
     window.addEventListener(type, function (event) {
-      if (gameHasWindow() || gameOver.contains(event.target) || fullScreenButton.contains(event.target)) return;
+      if (reachesGame(event) || gameOver.contains(event.target) || fullScreenButton.contains(event.target)) return;
       event.stopImmediatePropagation();
     }, {capture: true});
     [gameOver, fullScreenButton].forEach(function (control) {
       control.addEventListener(type, function (event) {
-        if (!gameHasWindow()) event.stopPropagation();
+        if (!reachesGame(event)) event.stopPropagation();
       });
     });
   });
@@ -158,6 +163,7 @@
       if (fraction >= 1) {
         window.gameFirstPictureAt = performance.now();  // for the benchmark
         loading.hidden = true;
+        gameWindowMade = true;
         canvas.classList.remove('idle');
         canvas.focus();
       } else {

@@ -91,7 +91,9 @@ test('Escape runs the closing fade to the end panel, "Zagraj jeszcze raz" starts
   await web.waitForScreen(game.page, (v) => v.tableIdle && !v.settingsOpen, 'the table again');
   const shown = await web.waitForSteadyPicture(game.page, 250);
 
-  await game.page.keyboard.press('Escape');
+  // Escape held through the whole closing fade: its release comes while the panel shows, when
+  // the game takes no input. The next game must not take it for held.
+  await game.page.keyboard.down('Escape');
   // The pictures of the closing fade until the panel shows.
   const panel = game.page.locator('#game-over');
   const brightness = [];
@@ -106,6 +108,7 @@ test('Escape runs the closing fade to the end panel, "Zagraj jeszcze raz" starts
   assert.ok(brightness.length >= 2 && brightness[brightness.length - 1] < 30,
     'the picture darkened before the panel: ' + brightness.join(' '));
   assert.equal(await game.page.getByRole('button', {name: 'Zagraj jeszcze raz'}).count(), 1);
+  await game.page.keyboard.up('Escape');
 
   // Another game in the same page: nothing loaded again, nothing from the server, the settings
   // as a game starts with them. Then the title, and a new deal from a click.
