@@ -72,17 +72,9 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-// Waits until the game has asked for rests after `since` (a count of rests) and then for none
-// for `quiet` ms: the animation has ended and the game sleeps on its waiting screen. The canvas is
-// read only then: a PNG of the WebGL picture takes the main thread for tens of milliseconds, which
-// would land in the middle of the animation measured. The longest rest is 0.3 s.
-const quietAfterAnimation = 700;
-async function animationOver(page, since) {
-  await page.waitForFunction(function ([since, quiet]) {
-    const rests = window.Module.gameRests;
-    return rests.length > since && performance.now() - rests[rests.length - 1][0] > quiet;
-  }, [since, quietAfterAnimation], {polling: 50, timeout: web.hangTimeout});
-}
+// The canvas is read only once the animation before a screen has ended: a PNG of the WebGL
+// picture takes the main thread for tens of milliseconds or more, which would land in the middle
+// of the animation measured.
 const restsSoFar = (page) => page.evaluate(() => window.Module.gameRests.length);
 
 // Clicks a point of the picture and waits for the animation that follows to end; then the screen
@@ -90,7 +82,7 @@ const restsSoFar = (page) => page.evaluate(() => window.Module.gameRests.length)
 async function clickThrough(page, point, condition, what) {
   const since = await restsSoFar(page);
   await web.click(page, point);
-  await animationOver(page, since);
+  await web.waitForAnimationOver(page, since);
   return web.waitForScreen(page, condition, what);
 }
 
@@ -122,7 +114,7 @@ async function timersWhileWaiting(page) {
 
     // The title, a click, the deal; the dealing wait watched; Dalej, the grid; the table watched;
     // a new deal (sweep, return, deal); then Escape and the closing fade.
-    await animationOver(game.page, 0);  // the title's fade-in
+    await web.waitForAnimationOver(game.page);  // the title's fade-in
     const dealt = await clickThrough(game.page, [400, 300], (v) => v.dealingWait, 'the dealing wait');
     results.timersPerSecond = {dealingWait: await timersWhileWaiting(game.page)};
     const table = await clickThrough(game.page, dealt.controls.dealOk, (v) => v.tableIdle, 'the grid');

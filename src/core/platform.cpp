@@ -765,7 +765,6 @@ PicturePlacement picturePlacement() { return placement; }
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 
 namespace {
 

@@ -547,10 +547,7 @@ static bool scriptedEventWaiting(ALLEGRO_EVENT_QUEUE* queue)
 
 bool __wrap_al_get_next_event(ALLEGRO_EVENT_QUEUE* queue, ALLEGRO_EVENT* event)
 {
-    while (__real_al_get_next_event(queue, event)) {
-        if (!fromOtherWindows(*event)) return true;
-    }
-    return false;
+    return scriptedEventWaiting(queue) && __real_al_get_next_event(queue, event);
 }
 
 // A sleep on the queue: at once when an event is there, else one pace of the sleeping loop or what

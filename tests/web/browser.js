@@ -119,8 +119,20 @@ async function tap(page, [x, y]) {
   await page.touchscreen.tap(point.x, point.y);
 }
 
+// Waits until the game has asked for rests after the first `since` (a count of the rests it has
+// noted in Module.gameRests, which the page's opener sets up) and then for none for 0.7 s: the
+// animation has ended and the game sleeps (the longest rest is 0.3 s). Nothing is read from the
+// canvas meanwhile, which would take the page's main thread from the animation.
+const quietAfterAnimation = 700;
+async function waitForAnimationOver(page, since = 0) {
+  await page.waitForFunction(function ([since, quiet]) {
+    const rests = window.Module.gameRests;
+    return rests.length > since && performance.now() - rests[rests.length - 1][0] > quiet;
+  }, [since, quietAfterAnimation], {polling: 50, timeout: hangTimeout});
+}
+
 module.exports = {
-  launch, openGame, canvasPicture, judge, waitForScreen, waitForSteadyPicture, click, tap, serve,
+  launch, openGame, canvasPicture, judge, waitForScreen, waitForSteadyPicture, waitForAnimationOver, click, tap, serve,
   siteFolder, sitePath, webScreens, scratch, hangTimeout
 };
 

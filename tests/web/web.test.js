@@ -193,11 +193,7 @@ test('after the page is held up for two seconds in the middle of the deal, the d
     while (performance.now() < end) { /* the page held busy, its timers late */ }
     return performance.now();
   });
-  // The end of the deal: no rest asked for 0.7 s (the longest rest is 0.3 s).
-  await game.page.waitForFunction(function () {
-    const rests = window.Module.gameRests;
-    return performance.now() - rests[rests.length - 1][0] > 700;
-  }, null, {polling: 50, timeout: web.hangTimeout});
+  await web.waitForAnimationOver(game.page, since);  // the end of the deal
   const dealt = await web.waitForScreen(game.page, (v) => v.dealingWait && v.deal.every((face) => face >= 0), 'the dealt pairs');
   assert.equal(new Set(dealt.deal).size, 20);
 
