@@ -59,7 +59,7 @@ set(GAME_WEB_LINK_OPTIONS
     # able to unwind: a sixth less code to download and compile. The one wait the libraries reach
     # through pointers, SDL's turn for the page after every flip (al_flip_display -> the display
     # driver's flip -> SDL_GL_SwapWindow -> Emscripten_GLES_SwapWindow -> emscripten_sleep), the
-    # game switches off (src/core/platform.cpp); any other would stop the game with an error.
+    # game switches off (src/platform/web.cpp); any other would stop the game with an error.
     -sASYNCIFY_IGNORE_INDIRECT
     "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page,game_offer_another_game]"
     # FreeType, libpng and zlib never wait (their callbacks only read memory and files), so

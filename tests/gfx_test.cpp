@@ -4,7 +4,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"

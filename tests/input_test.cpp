@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "harness/harness.h"
 #include "input/input.h"
 

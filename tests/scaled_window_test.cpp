@@ -22,7 +22,7 @@
 
 #include "app/app.h"
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "harness/harness.h"
 #include "harness/player.h"
 #include "input/input.h"

@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/atlas.h"
 #include "gfx/gfx.h"
 #include "harness/harness.h"

@@ -4,7 +4,7 @@
 
 #include "anim/anim.h"
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "trick/trick.h"

@@ -2,7 +2,7 @@
 // deck, and sweeping the grid.
 #include "anim/anim.h"
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "trick/trick.h"

@@ -1,7 +1,7 @@
 // The wait on a continue button at the bottom right, shared by the deal and the reveal.
 #include "anim/anim.h"
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "core/data_names.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 
 namespace fs = std::filesystem;
 

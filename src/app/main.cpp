@@ -1,7 +1,7 @@
 // Magiczne Pary: a card trick for one spectator. The command line, start-up, title, the table,
 // and out (in a web page, to the page's end panel, which may ask for another game).
 #include "app/app.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 #include "screens/screens.h"
 

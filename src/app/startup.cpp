@@ -8,6 +8,7 @@
 #include <allegro5/allegro_primitives.h>
 #include <allegro5/allegro_ttf.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -17,12 +18,14 @@
 #include "app/data_files.h"
 #include "core/data_names.h"
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 
 namespace {
 
 constexpr const char* programName = "magiczne-pary";
+// Said once at start-up, in place of the sound libraries' own reasons.
+constexpr const char* playingSilent = "no sound device found; the game plays without sound.";
 constexpr int largeFontSize = 24;
 constexpr int mediumFontSize = 20;
 constexpr int smallFontSize = 16;
@@ -148,9 +151,10 @@ void initGame()
     al_init_primitives_addon();
     // Without a sound device the audio set-up fails, and reserving samples then would abort
     // the process: the game runs silent instead.
-    soundDeviceReady = al_install_audio();
+    soundDeviceReady = installAudio();
     al_init_acodec_addon();
     if (soundDeviceReady) soundDeviceReady = al_reserve_samples(reservedSamples);
+    if (!soundDeviceReady) std::fprintf(stderr, "%s: %s\n", programName, playingSilent);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     openGameWindow();
@@ -185,7 +189,7 @@ void fadeOutAndShutDown()
         restFrame(fadeStepRest);
         flipDisplay();
     }
-    if (windowOutlivesGame) return;
+    if (windowOutlivesGame()) return;
     al_set_target_bitmap(nullptr);  // the bitmaps about to go include the current target
     closeWindow();
     al_destroy_bitmap(background);

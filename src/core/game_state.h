@@ -29,7 +29,7 @@ extern ALLEGRO_FONT* fontSmall;            // at 16: small texts
 extern ALLEGRO_SAMPLE* placeSound;         // "ss1.wav": a card lands on the table
 extern ALLEGRO_SAMPLE* sweepSound;         // "ss2.wav": cards are taken off the table
 extern ALLEGRO_SAMPLE* revealSound;        // "snd1.wav": a card of the spectator's pair is shown
-extern ALLEGRO_EVENT_QUEUE* windowEvents;  // the window's events and key presses (core/platform.h)
+extern ALLEGRO_EVENT_QUEUE* windowEvents;  // the window's events and key presses (platform/platform.h)
 extern bool soundDeviceReady;             // audio installed and samples reserved; otherwise the game runs silent
 
 // ---- Settings (memory only; every run starts with these) ----

@@ -2,7 +2,7 @@
 #include "gfx/gfx.h"
 
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "input/input.h"
 
 namespace {

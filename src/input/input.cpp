@@ -2,7 +2,7 @@
 #include "input/input.h"
 
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 
 namespace {
 

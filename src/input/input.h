@@ -2,7 +2,7 @@
 // the wait for a button's release and the Escape test that every loop makes.
 #pragma once
 
-#include "core/platform.h"
+#include "platform/platform.h"
 
 // Hot-item ids: what lies under the mouse. Ids 7-9, 14-19 and 24 do not exist.
 constexpr int HOT_NONE = 0;

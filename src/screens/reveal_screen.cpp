@@ -2,7 +2,7 @@
 // combination shown one after the other with a sound, then back to the undimmed grid.
 #include "anim/anim.h"
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "screens/screens.h"

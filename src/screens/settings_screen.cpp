@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "screens/screens.h"

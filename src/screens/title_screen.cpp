@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/game_state.h"
-#include "core/platform.h"
+#include "platform/platform.h"
 #include "gfx/gfx.h"
 #include "input/input.h"
 #include "screens/screens.h"

@@ -265,7 +265,9 @@ TEST_F(EndToEnd, WholeTrickShowsTheMemorisedPairForOneRowAndForTwoRows)
 
 // Audio forced unavailable through the library's configuration file in the working directory
 // (an ALSA device that does not exist): the game plays silent and the trick still works.
-TEST_F(EndToEnd, WithoutASoundDeviceTheTrickPlaysSilentAndEndsCleanly)
+// Started from a terminal without a sound device, the game says so in one line of its own, and
+// the sound libraries say nothing.
+TEST_F(EndToEnd, WithoutASoundDeviceTheTrickPlaysSilentSaysSoOnceAndEndsCleanly)
 {
     const fs::path directory = fs::temp_directory_path() / ("magiczne-pary-silent-" + std::to_string(getpid()));
     fs::remove_all(directory);
@@ -277,6 +279,7 @@ TEST_F(EndToEnd, WithoutASoundDeviceTheTrickPlaysSilentAndEndsCleanly)
     start(directory.string());
     if (!HasFatalFailure()) {
         playWholeTrick();
+        EXPECT_EQ(game->output(), "magiczne-pary: no sound device found; the game plays without sound.\n");
     }
     fs::remove_all(directory);
 }

@@ -1,6 +1,8 @@
 // The thin seam between the game and the machine: the window and the picture that survives its
 // flips, showing only what changed of that picture (scaled to the window's size), the paced rest,
-// the window's own events, the mouse in picture pixels, and playing a sample.
+// the window's own events, the mouse in picture pixels, and playing a sample. The whole contract
+// for the game; backend.h says how the seam's own files share the work, and which functions each
+// platform's file defines.
 #pragma once
 
 #include <allegro5/allegro.h>
@@ -95,6 +97,11 @@ void readMouse(ALLEGRO_MOUSE_STATE* state);
 
 // ---- Sound ----
 
+// al_install_audio, with the sound libraries' own complaints kept off the terminal (on Linux,
+// ALSA explains at length on standard error that it found no sound card). True when the game has
+// a sound device; otherwise it runs silent.
+bool installAudio();
+
 // The sample instances reserved on the default mixer: at most three samples sound at once.
 constexpr int reservedSamples = 3;
 
@@ -127,11 +134,7 @@ void letPageBreathe();
 // Whether the window, the pictures, the fonts and the samples outlive a game: in a web page the
 // end panel may start another game in the same window, so the closing fade leaves them all. On
 // the desktop the game is the process, and the closing fade destroys them.
-#ifdef __EMSCRIPTEN__
-constexpr bool windowOutlivesGame = true;
-#else
-constexpr bool windowOutlivesGame = false;
-#endif
+bool windowOutlivesGame();
 
 // After the closing fade. On the web the page shows its end panel, and this sleeps until the
 // player picks "Zagraj jeszcze raz": then the settings, the input and the window's pacing are as

@@ -1,0 +1,117 @@
+// How the seam's own files share the work. The shared files (window, picture, placement, pacing,
+// events, sound_output) hold what every platform does alike, with no line chosen by the platform;
+// the build adds one platform's files, which define the second half of this header: desktop.cpp
+// with linux.cpp or windows.cpp, or web.cpp alone (CMakeLists.txt picks them).
+#pragma once
+
+#include <allegro5/allegro.h>
+
+#include "platform/platform.h"
+
+// ==== Shared among the seam's own files ====
+
+// ---- The picture (picture.cpp) ----
+
+// A rectangle of the picture in whole pixels, right and bottom exclusive; empty when it has no
+// pixel.
+struct Area {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+extern bool repaintPending;  // the window lacks the picture: the next flip shows it whole
+extern bool singleBuffered;  // the window keeps what it shows across a flip (window.cpp sets it)
+
+// ---- Placement and scaling (placement.cpp) ----
+
+// Places the picture anew in the window as it is now (opened, resized, full screen toggled).
+void placePicture();
+
+// Onto the window, which must be the target: the whole picture with bars beside it, or only the
+// window pixels that show the area.
+void showWholePicture();
+void showArea(const Area& area);
+
+// Window pixels to picture pixels, as the picture is placed in the window now.
+void toPicture(int& x, int& y);
+
+// ---- Events (events.cpp) ----
+
+// What a person does: moves or presses the mouse, presses a key.
+bool isPlayerInput(ALLEGRO_EVENT_TYPE type);
+
+// Whether an event left the queue after the last readMouse: one the read may have missed.
+bool eventTakenSinceLastRead();
+
+// For another game in the same window: the queue emptied and what it told forgotten, pacing
+// started afresh and the picture shown whole at the next flip.
+void startWindowAfresh();
+
+// ---- Pacing (pacing.cpp) ----
+
+// The next rest starts its frame afresh instead of making up for the time before it.
+void restartPacing();
+
+// ---- The sound output (sound_output.cpp) ----
+
+// The player moved, pressed or typed just now; a wait readies the output for the sound that may
+// follow.
+void notePlayerAction();
+void readyOutputForPlayer(double now);
+// The event that ended a sleep is still on the queue: if it is the player's, the output is readied.
+void readyOutputIfPlayerActs();
+// Closes the output once the last sample has been heard.
+void stopSoundOutputWhenSilent(double now);
+// Whether a sample may still sound, and when the last one will have been heard whole.
+bool soundStillPlaying(double now);
+double soundEndsAt();
+
+// ==== Defined by each platform's files ====
+
+// ---- The window (linux.cpp, windows.cpp, web.cpp) ----
+
+// The window a platform asks for.
+struct WindowRecipe {
+    int flags;               // display flags besides the renderer
+    int renderer;            // the preferred renderer's flag; 0: the library's own
+    int fallbackRenderer;    // tried when the preferred one opens no window; 0: none
+    bool singleBuffered;     // asked to be single-buffered unless a test says otherwise
+    const char* title;       // nullptr: the library's own
+};
+WindowRecipe windowRecipe();
+
+// What has to be done before the window opens.
+void prepareWindow();
+
+// Linux and Windows ask for the same kind of window.
+constexpr int desktopWindowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS;
+
+// ---- Showing, keys, time and sound (desktop.cpp, web.cpp) ----
+
+// A key the platform itself answers (F11: full screen on the desktop).
+void takePlatformKey(int keycode);
+
+// A flip has just shown the picture.
+void pictureShown();
+
+// Rests for a frame: `seconds` asked for, `ahead` of them still left once the lateness is taken
+// off (may be zero or less).
+void restFor(double seconds, double ahead);
+
+// Sleeps until the window's queue holds an event or `seconds` have passed (forever: no end).
+enum class Woken {
+    byEvent,  // the queue holds an event
+    timeUp,   // the time is over, give or take the rounding of the timeout
+    early,    // woken before either, by something else: look again
+};
+Woken sleepOnWindowEvents(double seconds);
+
+// The sound output closed once nothing sounds, and opened again (true when it opened).
+void closeSoundOutput();
+bool openSoundOutput();
+
+// How long a new sound output may take to start playing: a wait opens it this long ahead of the
+// sound a player's action may bring. 0: at once, nothing to ready.
+double outputWarmUp();

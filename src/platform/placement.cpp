@@ -1,0 +1,117 @@
+// Where the 800 x 600 picture lies in the window and how it is scaled there: crisp at whole
+// multiples, smooth in between; and the mouse mapped back from window pixels to picture pixels.
+#include <algorithm>
+#include <cmath>
+
+#include "core/game_state.h"
+#include "platform/backend.h"
+
+namespace {
+
+// How the picture is sampled when it is shown scaled: smoothly between the whole multiples.
+constexpr int smoothScaling = ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR;
+
+PicturePlacement placement{0, 0, windowWidth, windowHeight};
+
+bool scaledByWholeMultiple() { return placement.width % windowWidth == 0 && placement.height % windowHeight == 0; }
+
+// A bitmap's filter is fixed when it is made, so a back buffer whose filter no longer suits the
+// picture's scale is made again with the right one, holding the same picture; it stays the
+// drawing target if it was.
+void matchFilterToScale()
+{
+    const bool ownSize = placement.width == windowWidth && placement.height == windowHeight;
+    const int wanted = ownSize || scaledByWholeMultiple() ? 0 : smoothScaling;
+    const int flags = al_get_bitmap_flags(backBuffer);
+    if ((flags & smoothScaling) == wanted) return;
+    ALLEGRO_BITMAP* const old = backBuffer;
+    ALLEGRO_BITMAP* const target = al_get_target_bitmap();
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS | ALLEGRO_STATE_BLENDER);
+    al_set_new_bitmap_flags((flags & ~smoothScaling) | wanted);
+    backBuffer = al_create_bitmap(windowWidth, windowHeight);
+    al_set_target_bitmap(backBuffer);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);  // a copy, pixel for pixel
+    al_draw_bitmap(old, 0, 0, 0);
+    al_restore_state(&state);
+    al_set_target_bitmap(target == old ? backBuffer : target);
+    al_destroy_bitmap(old);
+}
+
+// Window pixels per picture pixel as the picture is drawn: its size in the window over its own.
+// Rounding that size to whole pixels makes the two differ a little between the whole multiples.
+float scaleAcross() { return static_cast<float>(placement.width) / windowWidth; }
+float scaleDown() { return static_cast<float>(placement.height) / windowHeight; }
+
+// Along one axis, the picture pixel under the centre of a window pixel: the one nearest-pixel
+// drawing shows there, and the one that weighs most in a smooth scale.
+int picturePixel(int windowPixel, int pictureStart, float scale)
+{
+    constexpr float pixelCentre = 0.5f;
+    return static_cast<int>(std::floor((static_cast<float>(windowPixel - pictureStart) + pixelCentre) / scale));
+}
+
+bool pictureFillsWindow()
+{
+    return placement.x == 0 && placement.y == 0 && placement.width == al_get_display_width(display) &&
+           placement.height == al_get_display_height(display);
+}
+
+// The back buffer onto the display, which must be the target, at the picture's place and scale:
+// crisp pixels at whole multiples, smooth ones in between (its filter, matchFilterToScale).
+void drawPicture()
+{
+    if (placement.width == windowWidth && placement.height == windowHeight) {
+        al_draw_bitmap(backBuffer, static_cast<float>(placement.x), static_cast<float>(placement.y), 0);
+        return;
+    }
+    al_draw_scaled_bitmap(backBuffer, 0, 0, windowWidth, windowHeight, static_cast<float>(placement.x),
+                          static_cast<float>(placement.y), static_cast<float>(placement.width),
+                          static_cast<float>(placement.height), 0);
+}
+
+}  // namespace
+
+// The largest size with the picture's own shape that fits the window, centred; never less than a
+// pixel.
+void placePicture()
+{
+    const int w = al_get_display_width(display);
+    const int h = al_get_display_height(display);
+    const float scale = std::min(static_cast<float>(w) / windowWidth, static_cast<float>(h) / windowHeight);
+    const int width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
+    placement = {(w - width) / 2, (h - height) / 2, width, height};
+    matchFilterToScale();
+}
+
+void showWholePicture()
+{
+    if (!pictureFillsWindow()) al_clear_to_color(al_map_rgb(0, 0, 0));  // bars beside the picture
+    drawPicture();
+}
+
+// The whole picture is drawn through a clipping rectangle, so each pixel gets exactly the value a
+// whole draw gives it. A smooth scale blends neighbouring pixels, so one more pixel is shown
+// around the area.
+void showArea(const Area& area)
+{
+    const int margin = scaledByWholeMultiple() ? 0 : 1;
+    const float sx = scaleAcross(), sy = scaleDown();
+    const int left = placement.x + static_cast<int>(std::floor(static_cast<float>(area.left - margin) * sx));
+    const int top = placement.y + static_cast<int>(std::floor(static_cast<float>(area.top - margin) * sy));
+    const int right = placement.x + static_cast<int>(std::ceil(static_cast<float>(area.right + margin) * sx));
+    const int bottom = placement.y + static_cast<int>(std::ceil(static_cast<float>(area.bottom + margin) * sy));
+    al_set_clipping_rectangle(left, top, right - left, bottom - top);
+    drawPicture();
+    al_reset_clipping_rectangle();
+}
+
+void toPicture(int& x, int& y)
+{
+    if (placement.x == 0 && placement.y == 0 && placement.width == windowWidth) return;
+    x = picturePixel(x, placement.x, scaleAcross());
+    y = picturePixel(y, placement.y, scaleDown());
+}
+
+PicturePlacement picturePlacement() { return placement; }

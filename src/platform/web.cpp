@@ -1,0 +1,123 @@
+// The web page: the page's side of every wait (web/game_library.js), rests pooled to the browser's
+// timer steps, sound that sleeps with the page's audio context, and another game in the same
+// page after the end panel.
+#include <allegro5/allegro_audio.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/game_state.h"
+#include "platform/backend.h"
+
+// The page's side (web/game_library.js). The two that wait put the game's stack aside and give
+// the page its turn.
+extern "C" {
+void game_wait_for_page(double milliseconds);  // until the player does something, or the time is up (< 0: no end)
+void game_yield_to_page(double milliseconds);  // a timer of that length, or (0) the briefest turn
+void game_offer_another_game();                // the end panel, until "Zagraj jeszcze raz"
+void game_sound_output(int on);                // the audio context resumed or suspended
+void game_report_startup(double fraction);     // start-up this far (1: the first picture is shown)
+void game_note_rest(double seconds);           // a rest asked for, for the benchmark (bench/web.js)
+}
+
+namespace {
+
+// The browser's timers never fire sooner than about 4 ms after they are set, however short the
+// rest asked for: rests shorter than that are pooled, and the game yields with a timer only once
+// it is a whole timer step ahead of its due time. It still yields, as briefly as it can, at least
+// once per display frame, as nothing drawn reaches the screen while it runs.
+constexpr double pageTimerStep = 0.004;
+constexpr double displayFrame = 1.0 / 60.0;
+constexpr double millisecondsPerSecond = 1000.0;
+
+// The library's hint (SDL_HINT_EMSCRIPTEN_ASYNCIFY, read from the environment) for a yield to the
+// page at every flip.
+constexpr const char* sdlYieldOnFlip = "SDL_EMSCRIPTEN_ASYNCIFY";
+
+// The page scales the canvas to the browser's window itself (with CSS, crisp at whole multiples)
+// and maps the pointer back: the game's picture stays 800 x 600 pixels, in a window that is never
+// resized.
+constexpr int pageWindowFlags = ALLEGRO_GENERATE_EXPOSE_EVENTS;
+
+double lastYield = 0.0;  // al_get_time when the page last had its turn
+bool firstPictureShown = false;
+
+void yieldToPage(double milliseconds)
+{
+    game_yield_to_page(milliseconds);
+    lastYield = al_get_time();
+}
+
+}  // namespace
+
+WindowRecipe windowRecipe() { return {pageWindowFlags, 0, 0, true, nullptr}; }
+
+// The library's flip would otherwise give the page a turn after every frame with a timer of its
+// own, however short the rest: the game gives the page its turns itself (restFor).
+void prepareWindow() { setenv(sdlYieldOnFlip, "0", 1); }
+
+void takePlatformKey(int /*keycode*/) {}  // full screen is the page's button
+
+void pictureShown()
+{
+    if (firstPictureShown) return;
+    firstPictureShown = true;
+    game_report_startup(1.0);
+}
+
+void restFor(double seconds, double ahead)
+{
+    game_note_rest(seconds);
+    if (ahead >= pageTimerStep) {
+        yieldToPage(ahead * millisecondsPerSecond);
+    } else if (al_get_time() - lastYield >= displayFrame) {
+        yieldToPage(0);
+    }
+}
+
+// The library's own waits look at the queue every millisecond; the page wakes the game only when
+// the player does something.
+Woken sleepOnWindowEvents(double seconds)
+{
+    if (!al_is_event_queue_empty(windowEvents)) return Woken::byEvent;
+    game_wait_for_page(seconds == forever ? forever : seconds * millisecondsPerSecond);
+    lastYield = al_get_time();
+    return al_is_event_queue_empty(windowEvents) ? Woken::early : Woken::byEvent;
+}
+
+// Closing the voice would close the page's audio context for good: it is suspended instead.
+void closeSoundOutput() { game_sound_output(0); }
+
+bool openSoundOutput()
+{
+    game_sound_output(1);
+    return true;
+}
+
+// The page's audio context resumes at once, and only with a press or a key, as the browser allows.
+double outputWarmUp() { return 0.0; }
+
+bool installAudio() { return al_install_audio(); }
+
+void useParentConsole() {}
+
+std::string executablePath() { return ""; }  // a page has no executable to find the data beside
+
+void reportStartupFailure(const char* program, const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s\n", program, why.c_str());
+}
+
+void letPageBreathe() { yieldToPage(0); }
+
+bool windowOutlivesGame() { return true; }
+
+bool playAgain()
+{
+    game_offer_another_game();
+    resetGameState();
+    startWindowAfresh();
+    firstPictureShown = false;  // the page gives the canvas its input again with the title's first picture
+    lastYield = al_get_time();
+    return true;
+}
