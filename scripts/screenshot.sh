@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes docs/screenshot-large.png, the README's picture of a big screen: the game in a 1600 x 1200
-# window, the picture twice its size, with a pair revealed on the grid. The end-to-end test that
-# plays a trick in a window of that size takes it, on an X server of its own.
+# Makes docs/screenshot-large.png, the picture of a big screen in docs/design.md: the game in a
+# 1600 x 1200 window, the picture twice its size, with a pair revealed on the grid. The end-to-end
+# test that plays a trick in a window of that size takes it, on an X server of its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh e2e_tests

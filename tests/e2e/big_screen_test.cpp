@@ -4,7 +4,7 @@
 // picture scaled, each window pixel its picture pixel and the bars black; the window is also
 // taken back to 800 x 600 at the dealing wait and must show the same picture there.
 // With MAGICZNE_PARY_SCREENSHOT=FILE the revealed pair at twice the size is kept as a PNG
-// (scripts/screenshot.sh makes the README's picture so).
+// (scripts/screenshot.sh makes the picture in docs/design.md so).
 #include <gtest/gtest.h>
 
 #include <allegro5/allegro.h>
