@@ -21,10 +21,11 @@ struct Area {
     int height() const { return bottom - top; }
 };
 
-extern bool repaintPending;  // the window lacks the picture: the next flip shows it whole
 extern bool singleBuffered;  // the window keeps what it shows across a flip (window.cpp sets it)
 
 // ---- Placement and scaling (placement.cpp) ----
+
+extern bool repaintPending;  // the window lacks the picture: the next flip shows it whole
 
 // Places the picture anew in the window as it is now (opened, resized, full screen toggled).
 void placePicture();
@@ -39,15 +40,14 @@ void toPicture(int& x, int& y);
 
 // ---- Events (events.cpp) ----
 
-// What a person does: moves or presses the mouse, presses a key.
-bool isPlayerInput(ALLEGRO_EVENT_TYPE type);
-
 // Whether an event left the queue after the last readMouse: one the read may have missed.
 bool eventTakenSinceLastRead();
 
-// For another game in the same window: the queue emptied and what it told forgotten, pacing
-// started afresh and the picture shown whole at the next flip.
-void startWindowAfresh();
+// The event that ended a sleep is still on the queue: if it is the player's, the output is readied.
+void readyOutputIfPlayerActs();
+
+// For another game in the same window: the queue emptied and what it told forgotten.
+void forgetWindowEvents();
 
 // ---- Pacing (pacing.cpp) ----
 
@@ -60,8 +60,6 @@ void restartPacing();
 // follow.
 void notePlayerAction();
 void readyOutputForPlayer(double now);
-// The event that ended a sleep is still on the queue: if it is the player's, the output is readied.
-void readyOutputIfPlayerActs();
 // Closes the output once the last sample has been heard.
 void stopSoundOutputWhenSilent(double now);
 // Whether a sample may still sound, and when the last one will have been heard whole.

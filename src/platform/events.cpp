@@ -34,13 +34,14 @@ void notePress(const ALLEGRO_MOUSE_EVENT& press)
     eventsSeen.pressButtons |= 1 << (press.button - 1);
 }
 
-}  // namespace
-
+// What a person does: moves or presses the mouse, presses a key.
 bool isPlayerInput(ALLEGRO_EVENT_TYPE type)
 {
     return type == ALLEGRO_EVENT_MOUSE_AXES || type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN ||
            type == ALLEGRO_EVENT_KEY_DOWN;
 }
+
+}  // namespace
 
 void takeWindowEvents()
 {
@@ -77,11 +78,18 @@ void readMouse(ALLEGRO_MOUSE_STATE* state)
     toPicture(state->x, state->y);
 }
 
-void startWindowAfresh()
+// The event that ended a sleep is still on the queue, for the caller's poll to take.
+void readyOutputIfPlayerActs()
+{
+    ALLEGRO_EVENT event;
+    if (!al_peek_next_event(windowEvents, &event) || !isPlayerInput(event.type)) return;
+    notePlayerAction();
+    readyOutputForPlayer(al_get_time());
+}
+
+void forgetWindowEvents()
 {
     al_flush_event_queue(windowEvents);
     eventsSeen = {};
     eventTakenSinceRead = false;
-    restartPacing();
-    repaintPending = true;
 }

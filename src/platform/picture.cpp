@@ -6,7 +6,6 @@
 #include "core/game_state.h"
 #include "platform/backend.h"
 
-bool repaintPending = true;
 bool singleBuffered = false;
 
 namespace {

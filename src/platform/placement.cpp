@@ -1,10 +1,13 @@
-// Where the 800 x 600 picture lies in the window and how it is scaled there: crisp at whole
-// multiples, smooth in between; and the mouse mapped back from window pixels to picture pixels.
+// The window's side of the picture: where the 800 x 600 picture lies in the window, how it is
+// scaled there (crisp at whole multiples, smooth in between), whether the window still shows it,
+// and the mouse mapped back from window pixels to picture pixels.
 #include <algorithm>
 #include <cmath>
 
 #include "core/game_state.h"
 #include "platform/backend.h"
+
+bool repaintPending = true;
 
 namespace {
 

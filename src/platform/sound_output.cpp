@@ -95,14 +95,6 @@ void readyOutputForPlayer(double now)
     soundEnds = std::max(soundEnds, actedAt + outputWarmUp());
 }
 
-void readyOutputIfPlayerActs()
-{
-    ALLEGRO_EVENT event;
-    if (!al_peek_next_event(windowEvents, &event) || !isPlayerInput(event.type)) return;
-    notePlayerAction();
-    readyOutputForPlayer(actedAt);
-}
-
 void playOnce(ALLEGRO_SAMPLE* sample, float gain, float speed)
 {
     if (!soundDeviceReady) return;

@@ -116,7 +116,9 @@ bool playAgain()
 {
     game_offer_another_game();
     resetGameState();
-    startWindowAfresh();
+    forgetWindowEvents();
+    restartPacing();
+    repaintPending = true;
     firstPictureShown = false;  // the page gives the canvas its input again with the title's first picture
     lastYield = al_get_time();
     return true;
