@@ -1,15 +1,15 @@
-// The data files' structural checks and their loading from memory through the library's memfile
-// add-on, with the file type named rather than guessed from a file name.
+// The data files' structural checks and their loading from memory: the sheet through libpng, the
+// font and the samples through the library's memfile add-on, with the file type named.
 #include "app/data_files.h"
 
-#include <allegro5/allegro_image.h>
 #include <allegro5/allegro_memfile.h>
 #include <allegro5/allegro_ttf.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <zlib.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr const char* sheetType = ".png";
 constexpr const char* sampleType = ".wav";
 
 uint32_t bigEndian32(const unsigned char* p)
@@ -37,202 +36,209 @@ bool rangeInside(uint64_t offset, uint64_t length, size_t size)
 }
 
 // PNG -----------------------------------------------------------------------------------------
-// The image loader decodes row by row and, when the data breaks off or is corrupt part-way,
-// gives up without freeing its pixel buffers: so a sheet is checked whole, its pixel data
-// inflated, before the loader sees it.
+// The sheet is read by libpng straight from the bytes: it checks every chunk's length and
+// checksum and the pixel data as it inflates it, and reports any fault to refuseSheet, which
+// jumps back to the guarded step under way; the reader and the bitmap are freed after. The
+// colour transformations and the conversion to pixels are those of the image add-on's own PNG
+// loader, so that the sheet's pixels are exactly the ones that loader gave.
 
-constexpr unsigned char pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-constexpr size_t chunkFrameSize = 12;  // length, type, and the checksum after the data
-constexpr size_t headerLength = 13;
-constexpr uint32_t maxChunkLength = 0x7fffffffu;
-constexpr uint32_t maxPngSide = 0x7fffffffu;
-constexpr unsigned char lastFilterType = 4;  // Paeth
-constexpr size_t inflateBufferSize = 16384;
+constexpr size_t headerBytes = 8 + 12 + 13;  // the signature, the header chunk's frame and data
+constexpr int cachedChunks = 64;                    // ancillary chunks (text and the like) kept
+constexpr png_alloc_size_t largestChunk = 1 << 20;  // bytes of one ancillary chunk, inflated
+// The add-on's gamma: a screen gamma of 2.2, and 1 / 2.2 for an image marked sRGB or without a
+// gAMA chunk. The add-on also takes a screen gamma from its configuration or the environment
+// (SCREEN_GAMMA); the game keeps to the one every player gets.
+constexpr double screenGamma = 2.2;
+constexpr double sRgbGamma = 0.45455;
+constexpr int opaque = 255;
 
-struct PngHeader {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    unsigned bitDepth = 0;
-    unsigned colourType = 0;
-    bool interlaced = false;
+struct PngInput {
+    const unsigned char* data;
+    size_t size;
+    size_t at;
 };
 
-struct PngChunk {
-    const unsigned char* type = nullptr;
-    const unsigned char* data = nullptr;
-    uint32_t length = 0;
+void readInput(png_structp png, png_bytep out, size_t length)
+{
+    PngInput& input = *static_cast<PngInput*>(png_get_io_ptr(png));
+    if (length > input.size - input.at) png_error(png, "the file ends early");
+    std::memcpy(out, input.data + input.at, length);
+    input.at += length;
+}
+
+[[noreturn]] void refuseSheet(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
+// libpng's reader over bytes, freed however the reading ends.
+struct PngReader {
+    PngReader(const unsigned char* data, size_t size) : input{data, size, 0}
+    {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, refuseSheet, ignoreWarning);
+        if (png != nullptr) info = png_create_info_struct(png);
+        if (info != nullptr) png_set_read_fn(png, &input, readInput);
+    }
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    PngInput input;
+    png_structp png = nullptr;
+    png_infop info = nullptr;  // null when the reader could not be made
 };
 
-bool chunkIs(const PngChunk& chunk, const char* type) { return std::memcmp(chunk.type, type, 4) == 0; }
-
-// Samples per pixel for a colour type with the bit depths it allows; 0 for a combination the
-// format does not have.
-unsigned samplesPerPixel(unsigned colourType, unsigned bitDepth)
+// Runs one step of the reading; false when libpng found a fault on the way. The jump back skips
+// destructors, so neither this frame nor the steps' own hold anything that needs one.
+bool guarded(PngReader& reader, void (*step)(png_structp, png_infop, void* context), void* context)
 {
-    const bool eightOrSixteen = bitDepth == 8 || bitDepth == 16;
-    switch (colourType) {
-    case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || eightOrSixteen ? 1 : 0;  // grey
-    case 2: return eightOrSixteen ? 3 : 0;                                                        // RGB
-    case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 ? 1 : 0;   // palette
-    case 4: return eightOrSixteen ? 2 : 0;                                                        // grey, alpha
-    case 6: return eightOrSixteen ? 4 : 0;                                                        // RGBA
-    default: return 0;
-    }
-}
-
-bool readHeader(const PngChunk& chunk, PngHeader& header)
-{
-    if (!chunkIs(chunk, "IHDR") || chunk.length != headerLength) return false;
-    header.width = bigEndian32(chunk.data);
-    header.height = bigEndian32(chunk.data + 4);
-    header.bitDepth = chunk.data[8];
-    header.colourType = chunk.data[9];
-    const unsigned compression = chunk.data[10];
-    const unsigned filtering = chunk.data[11];
-    const unsigned interlacing = chunk.data[12];
-    header.interlaced = interlacing == 1;
-    return header.width > 0 && header.height > 0 && header.width <= maxPngSide && header.height <= maxPngSide &&
-           samplesPerPixel(header.colourType, header.bitDepth) > 0 && compression == 0 && filtering == 0 &&
-           interlacing <= 1;
-}
-
-// The header of bytes that start like a PNG file, checksum aside.
-bool readFirstHeader(const DataBytes& bytes, PngHeader& header)
-{
-    if (bytes.size() < sizeof pngSignature + chunkFrameSize + headerLength ||
-        std::memcmp(bytes.data(), pngSignature, sizeof pngSignature) != 0) {
-        return false;
-    }
-    PngChunk chunk;
-    chunk.length = bigEndian32(bytes.data() + sizeof pngSignature);
-    chunk.type = bytes.data() + sizeof pngSignature + 4;
-    chunk.data = chunk.type + 4;
-    return readHeader(chunk, header);
-}
-
-// One block of rows of the pixel data: the whole image, or one pass of Adam7 interlacing.
-struct RowBlock {
-    uint64_t rows = 0;
-    uint64_t rowBytes = 0;  // after the filter-type byte
-};
-
-std::vector<RowBlock> rowBlocks(const PngHeader& header)
-{
-    struct Pass {
-        uint32_t x0, y0, dx, dy;
-    };
-    constexpr Pass wholeImage[] = {{0, 0, 1, 1}};
-    constexpr Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                              {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    const uint64_t bitsPerPixel = uint64_t{samplesPerPixel(header.colourType, header.bitDepth)} * header.bitDepth;
-    std::vector<RowBlock> blocks;
-    auto addPass = [&](const Pass& pass) {
-        const uint64_t w = header.width > pass.x0 ? (header.width - pass.x0 + pass.dx - 1) / pass.dx : 0;
-        const uint64_t h = header.height > pass.y0 ? (header.height - pass.y0 + pass.dy - 1) / pass.dy : 0;
-        if (w > 0 && h > 0) blocks.push_back({h, (w * bitsPerPixel + 7) / 8});
-    };
-    if (header.interlaced) {
-        for (const Pass& pass : adam7) addPass(pass);
-    } else {
-        addPass(wholeImage[0]);
-    }
-    return blocks;
-}
-
-// Where a walk through the inflated pixel data is: every row starts with a known filter type,
-// and the data ends exactly where the last row does.
-struct RowWalk {
-    std::vector<RowBlock> blocks;
-    size_t block = 0;
-    uint64_t rowsLeft = 0;
-    uint64_t leftInRow = 0;  // bytes still to come in the current row; 0 before its filter byte
-};
-
-RowWalk startWalk(const PngHeader& header)
-{
-    RowWalk walk;
-    walk.blocks = rowBlocks(header);
-    walk.rowsLeft = walk.blocks.empty() ? 0 : walk.blocks.front().rows;
-    return walk;
-}
-
-bool walkRows(RowWalk& walk, const unsigned char* data, size_t size)
-{
-    for (size_t i = 0; i < size;) {
-        if (walk.block >= walk.blocks.size()) return false;  // more data than rows
-        if (walk.leftInRow == 0) {
-            if (data[i] > lastFilterType) return false;
-            walk.leftInRow = walk.blocks[walk.block].rowBytes;
-            ++i;
-            continue;
-        }
-        const uint64_t step = std::min<uint64_t>(walk.leftInRow, size - i);
-        walk.leftInRow -= step;
-        i += static_cast<size_t>(step);
-        if (walk.leftInRow == 0 && --walk.rowsLeft == 0 && ++walk.block < walk.blocks.size()) {
-            walk.rowsLeft = walk.blocks[walk.block].rows;
-        }
-    }
+    if (setjmp(png_jmpbuf(reader.png)) != 0) return false;
+    step(reader.png, reader.info, context);
     return true;
 }
 
-// Inflates the pixel data, which may be split over several data chunks, and walks its rows.
-// The stream must end with the last byte of the last chunk and with the last row.
-bool pixelDataWhole(const std::vector<PngChunk>& dataChunks, const PngHeader& header)
+void readInfo(png_structp png, png_infop info, void*) { png_read_info(png, info); }
+
+// libpng checks the header's values again here, and refuses any it would not decode.
+void readSize(png_structp png, png_infop info, void* context)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return false;
-    RowWalk walk = startWalk(header);
-    unsigned char out[inflateBufferSize];
-    int status = Z_OK;
-    bool ok = true;
-    size_t chunk = 0;
-    for (; ok && status == Z_OK && chunk < dataChunks.size(); ++chunk) {
-        stream.next_in = const_cast<unsigned char*>(dataChunks[chunk].data);
-        stream.avail_in = dataChunks[chunk].length;
-        do {
-            stream.next_out = out;
-            stream.avail_out = sizeof out;
-            status = inflate(&stream, Z_NO_FLUSH);
-            if (status == Z_BUF_ERROR) status = Z_OK;  // no progress: the chunk is used up
-            ok = (status == Z_OK || status == Z_STREAM_END) && walkRows(walk, out, sizeof out - stream.avail_out);
-        } while (ok && status == Z_OK && (stream.avail_in > 0 || stream.avail_out == 0));
-    }
-    inflateEnd(&stream);
-    return ok && status == Z_STREAM_END && stream.avail_in == 0 && chunk == dataChunks.size() &&
-           walk.block == walk.blocks.size();
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    png_get_IHDR(png, info, &width, &height, nullptr, nullptr, nullptr, nullptr, nullptr);
+    LoadedSheet& sheet = *static_cast<LoadedSheet*>(context);
+    sheet.width = static_cast<int>(width);
+    sheet.height = static_cast<int>(height);
 }
 
-bool paletteFits(const PngChunk& palette, const PngHeader& header)
+// The size from the signature and the header chunk alone, its checksum aside, so that a sheet
+// damaged or cut short after its header still tells how large it is. Any size a PNG file can
+// have is read: the game judges it.
+void readHeaderSize(const DataBytes& bytes, LoadedSheet& sheet)
 {
-    constexpr uint32_t bytesPerEntry = 3;
-    constexpr uint32_t maxEntries = 256;
-    const uint32_t entries = palette.length / bytesPerEntry;
-    if (palette.length % bytesPerEntry != 0 || entries == 0 || entries > maxEntries) return false;
-    return header.colourType != 3 || entries <= (1u << header.bitDepth);
+    PngReader reader(bytes.data(), std::min(bytes.size(), headerBytes));
+    if (reader.info == nullptr) return;
+    png_set_crc_action(reader.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_user_limits(reader.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    guarded(reader, readInfo, nullptr);  // stops where the header's bytes end
+    guarded(reader, readSize, &sheet);
 }
 
-// Splits the bytes into chunks, each inside the bytes with its checksum right; IEND last.
-bool splitChunks(const DataBytes& bytes, std::vector<PngChunk>& chunks)
+// The image once transformed: what its rows hold, and the palette's colours and alphas.
+struct RowLayout {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int passes = 1;  // 7 for Adam7 interlacing, each pass filling in more of the rows
+    png_size_t rowBytes = 0;
+    png_byte channels = 0;  // 1: a palette index, 3: RGB, 4: RGBA
+    png_colorp palette = nullptr;
+    int paletteSize = 0;
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+};
+
+// The add-on's transformations: 8 bits a sample, grey as RGB, a tRNS chunk as an alpha channel
+// (a palette's alphas are looked up with its colours instead), and gamma.
+void readInfoAndTransform(png_structp png, png_infop info, void* context)
 {
-    if (bytes.size() < sizeof pngSignature || std::memcmp(bytes.data(), pngSignature, sizeof pngSignature) != 0) {
-        return false;
+    RowLayout& layout = *static_cast<RowLayout*>(context);
+    png_read_info(png, info);
+    const int colourType = png_get_color_type(png, info);
+    png_set_packing(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) < 8) png_set_expand(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS) != 0) {
+        if ((colourType & PNG_COLOR_MASK_PALETTE) == 0) png_set_tRNS_to_alpha(png);
+        png_get_tRNS(png, info, &layout.alphas, &layout.alphaCount, nullptr);
     }
-    size_t at = sizeof pngSignature;
-    while (at < bytes.size()) {
-        if (bytes.size() - at < chunkFrameSize) return false;
-        PngChunk chunk;
-        chunk.length = bigEndian32(bytes.data() + at);
-        chunk.type = bytes.data() + at + 4;
-        chunk.data = chunk.type + 4;
-        if (chunk.length > maxChunkLength || chunk.length > bytes.size() - at - chunkFrameSize) return false;
-        const uLong checksum = crc32(0, chunk.type, static_cast<uInt>(chunk.length + 4));
-        if (checksum != bigEndian32(chunk.data + chunk.length)) return false;
-        chunks.push_back(chunk);
-        at += chunkFrameSize + chunk.length;
-        if (chunkIs(chunk, "IEND")) return at == bytes.size() && chunk.length == 0;
+    if (png_get_bit_depth(png, info) == 16) png_set_strip_16(png);
+    if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+    int intent = 0;
+    double imageGamma = sRgbGamma;
+    if (png_get_sRGB(png, info, &intent) == 0) png_get_gAMA(png, info, &imageGamma);
+    png_set_gamma(png, screenGamma, imageGamma);
+    layout.passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    layout.width = png_get_image_width(png, info);
+    layout.height = png_get_image_height(png, info);
+    layout.rowBytes = png_get_rowbytes(png, info);
+    layout.channels = png_get_channels(png, info);
+    if ((colourType & PNG_COLOR_MASK_PALETTE) != 0) png_get_PLTE(png, info, &layout.palette, &layout.paletteSize);
+}
+
+unsigned char premultiplied(int value, int alpha) { return static_cast<unsigned char>(value * alpha / opaque); }
+
+// One row into the locked bitmap as R, G, B, A bytes, alpha premultiplied, as the add-on writes
+// them; a palette index past the palette is black.
+void convertRow(const RowLayout& layout, const png_byte* row, unsigned char* out)
+{
+    for (png_uint_32 x = 0; x < layout.width; ++x, out += 4) {
+        const png_byte* in = row + size_t{x} * layout.channels;
+        int alpha = layout.channels == 4 ? in[3] : opaque;
+        if (layout.channels == 1) {
+            const png_color colour = in[0] < layout.paletteSize ? layout.palette[in[0]] : png_color{0, 0, 0};
+            alpha = in[0] < layout.alphaCount ? layout.alphas[in[0]] : opaque;
+            const int rgb[] = {colour.red, colour.green, colour.blue};
+            for (int c = 0; c < 3; ++c) out[c] = premultiplied(rgb[c], alpha);
+        } else {
+            for (int c = 0; c < 3; ++c) out[c] = premultiplied(in[c], alpha);
+        }
+        out[3] = static_cast<unsigned char>(alpha);
     }
-    return false;
+}
+
+struct PixelTarget {
+    const RowLayout* layout;
+    png_bytep rows;  // one row, or every row when interlaced: each pass adds to the last
+    ALLEGRO_LOCKED_REGION* region;
+};
+
+void readPixels(png_structp png, png_infop info, void* context)
+{
+    const PixelTarget& target = *static_cast<const PixelTarget*>(context);
+    const RowLayout& layout = *target.layout;
+    unsigned char* const pixels = static_cast<unsigned char*>(target.region->data);
+    for (int pass = 0; pass < layout.passes; ++pass) {
+        for (png_uint_32 y = 0; y < layout.height; ++y) {
+            png_bytep row = target.rows + (layout.passes > 1 ? y * layout.rowBytes : 0);
+            png_read_row(png, row, nullptr);
+            const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * target.region->pitch;
+            if (pass == layout.passes - 1) convertRow(layout, row, pixels + offset);
+        }
+    }
+    png_read_end(png, info);  // the chunks after the pixel data, up to the end chunk
+}
+
+ALLEGRO_BITMAP* createMemoryBitmap(png_uint_32 width, png_uint_32 height)
+{
+    const int usualFlags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(static_cast<int>(width), static_cast<int>(height));
+    al_set_new_bitmap_flags(usualFlags);
+    return bitmap;
+}
+
+// Decoded into a memory bitmap, as the add-on decodes it, or null.
+ALLEGRO_BITMAP* decodeInMemory(const DataBytes& bytes)
+{
+    PngReader reader(bytes.data(), bytes.size());
+    if (reader.info == nullptr) return nullptr;
+    png_set_crc_action(reader.png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);  // ancillary chunks' too
+    png_set_user_limits(reader.png, sheetMaxSide, sheetMaxSide);
+    png_set_chunk_cache_max(reader.png, cachedChunks);
+    png_set_chunk_malloc_max(reader.png, largestChunk);
+    RowLayout layout;
+    if (!guarded(reader, readInfoAndTransform, &layout)) return nullptr;
+    ALLEGRO_BITMAP* decoded = createMemoryBitmap(layout.width, layout.height);
+    ALLEGRO_LOCKED_REGION* region =
+        decoded == nullptr ? nullptr
+                           : al_lock_bitmap(decoded, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+    bool whole = false;
+    if (region != nullptr) {
+        std::vector<png_byte> rows(layout.rowBytes * (layout.passes > 1 ? layout.height : 1));
+        PixelTarget target{&layout, rows.data(), region};
+        whole = guarded(reader, readPixels, &target);
+        al_unlock_bitmap(decoded);
+    }
+    if (whole) return decoded;
+    al_destroy_bitmap(decoded);
+    return nullptr;
 }
 
 // Letters -------------------------------------------------------------------------------------
@@ -296,18 +302,6 @@ ALLEGRO_FILE* openBytes(const DataBytes& bytes)
     return al_open_memfile(const_cast<unsigned char*>(bytes.data()), static_cast<int64_t>(bytes.size()), "r");
 }
 
-ALLEGRO_BITMAP* decodeInMemory(const DataBytes& bytes)
-{
-    ALLEGRO_FILE* file = openBytes(bytes);
-    if (file == nullptr) return nullptr;
-    const int usualFlags = al_get_new_bitmap_flags();
-    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
-    ALLEGRO_BITMAP* decoded = al_load_bitmap_f(file, sheetType);
-    al_set_new_bitmap_flags(usualFlags);
-    al_fclose(file);
-    return decoded;
-}
-
 }  // namespace
 
 DataBytes readDataFile(const char* path)
@@ -322,29 +316,6 @@ DataBytes readDataFile(const char* path)
     }
     al_fclose(file);
     return bytes;
-}
-
-bool pngBytesComplete(const DataBytes& bytes)
-{
-    std::vector<PngChunk> chunks;
-    PngHeader header;
-    if (!splitChunks(bytes, chunks) || !readHeader(chunks.front(), header)) return false;
-    std::vector<PngChunk> dataChunks;
-    bool hasPalette = false;
-    for (size_t i = 1; i < chunks.size(); ++i) {
-        const PngChunk& chunk = chunks[i];
-        if (chunkIs(chunk, "IHDR")) return false;
-        if (chunkIs(chunk, "PLTE")) {
-            if (hasPalette || !dataChunks.empty() || !paletteFits(chunk, header)) return false;
-            hasPalette = true;
-        }
-        if (chunkIs(chunk, "IDAT")) {
-            if (!dataChunks.empty() && !chunkIs(chunks[i - 1], "IDAT")) return false;  // must follow each other
-            dataChunks.push_back(chunk);
-        }
-    }
-    if (dataChunks.empty() || (header.colourType == 3 && !hasPalette)) return false;
-    return pixelDataWhole(dataChunks, header);
 }
 
 bool trueTypeBytesComplete(const DataBytes& bytes)
@@ -407,22 +378,14 @@ bool LoadedSheet::tooSmall() const
 
 bool LoadedSheet::tooLarge() const { return width > sheetMaxSide || height > sheetMaxSide; }
 
-// Decoded into memory first: a PNG that breaks off half-way leaves a broken bitmap behind in the
-// library, and as a display bitmap it would hang closing the window. The size is judged from the
-// header before anything is decoded.
 LoadedSheet loadSheetBytes(const DataBytes& bytes)
 {
     LoadedSheet sheet;
-    PngHeader header;
-    if (!readFirstHeader(bytes, header)) return sheet;
-    sheet.width = static_cast<int>(header.width);
-    sheet.height = static_cast<int>(header.height);
-    if (sheet.tooSmall() || sheet.tooLarge() || !pngBytesComplete(bytes)) return sheet;
+    readHeaderSize(bytes, sheet);
+    if (sheet.width == 0 || sheet.tooSmall() || sheet.tooLarge()) return sheet;
     ALLEGRO_BITMAP* decoded = decodeInMemory(bytes);
     if (decoded == nullptr) return sheet;
-    if (al_get_bitmap_width(decoded) == sheet.width && al_get_bitmap_height(decoded) == sheet.height) {
-        sheet.bitmap = al_clone_bitmap(decoded);
-    }
+    sheet.bitmap = al_clone_bitmap(decoded);
     al_destroy_bitmap(decoded);
     return sheet;
 }
