@@ -140,7 +140,8 @@ DataBytes loadedPixels(const DataBytes& bytes)
 // What the image add-on's own PNG loader gives, in memory, as pixels.
 DataBytes addOnPixels(const DataBytes& bytes)
 {
-    ALLEGRO_FILE* file = al_open_memfile(const_cast<unsigned char*>(bytes.data()), static_cast<int64_t>(bytes.size()), "r");
+    ALLEGRO_FILE* file =
+        al_open_memfile(const_cast<unsigned char*>(bytes.data()), static_cast<int64_t>(bytes.size()), "r");
     const int usualFlags = al_get_new_bitmap_flags();
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     ALLEGRO_BITMAP* bitmap = al_load_bitmap_f(file, ".png");
@@ -170,15 +171,20 @@ DataBytes sheetOf(const SheetPlan& plan)
     const auto addRows = [&](uint32_t w, uint32_t h) {
         for (uint32_t y = 0; w > 0 && y < h; ++y) {
             raw.push_back(static_cast<unsigned char>(y % 5));
-            for (uint64_t i = 0; i < (w * bitsPerPixel + 7) / 8; ++i) raw.push_back(static_cast<unsigned char>(random()));
+            for (uint64_t i = 0; i < (w * bitsPerPixel + 7) / 8; ++i) {
+                raw.push_back(static_cast<unsigned char>(random()));
+            }
         }
     };
     const struct {
         uint32_t x0, y0, dx, dy;
     } adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    if (!plan.interlaced) addRows(width, height);
-    for (const auto& pass : adam7) {
-        if (plan.interlaced) addRows((width - pass.x0 + pass.dx - 1) / pass.dx, (height - pass.y0 + pass.dy - 1) / pass.dy);
+    if (plan.interlaced) {
+        for (const auto& pass : adam7) {
+            addRows((width - pass.x0 + pass.dx - 1) / pass.dx, (height - pass.y0 + pass.dy - 1) / pass.dy);
+        }
+    } else {
+        addRows(width, height);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     DataBytes packed(packedSize);
@@ -224,7 +230,7 @@ TEST_F(DataFiles, ASheetLoadsOnlyWithEveryChunkInPlaceAndAllItsRowsAndThenAsItIs
     const DataBytes data = pixelData(chunks);
     const DataBytes pixels = loadedPixels(sheet);
     ASSERT_EQ(pixels.size(), size_t{4} * 1066 * 715);
-    ASSERT_EQ(loadedPixels(pngOf(chunks)), pixels);  // the test's own rebuilding changes nothing
+    ASSERT_TRUE(loadedPixels(pngOf(chunks)) == pixels);  // the test's own rebuilding changes nothing
 
     DataBytes badChecksum = sheet;
     badChecksum[signatureSize + 8 + 13 + 1] ^= 0x01u;
@@ -257,7 +263,7 @@ TEST_F(DataFiles, ASheetLoadsOnlyWithEveryChunkInPlaceAndAllItsRowsAndThenAsItIs
         {"not a PNG file", readDataFile("ss1.wav"), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(loadedPixels(c.bytes), c.loads ? pixels : DataBytes{}) << c.what;
+        EXPECT_TRUE(loadedPixels(c.bytes) == (c.loads ? pixels : DataBytes{})) << c.what;
     }
 }
 
@@ -293,7 +299,8 @@ TEST_F(DataFiles, ASheetsPixelsAreThoseTheImageAddOnGives)
         {"palette, 8 bits, shorter than its indices, tRNS, gamma 1.0", 8, 3, false,
          {gamma(100000), {"PLTE", palette}, {"tRNS", alphas}}},
         {"palette, 4 bits, tRNS, interlaced", 4, 3, true,
-         {{"PLTE", DataBytes(palette.begin(), palette.begin() + 48)}, {"tRNS", DataBytes(alphas.begin(), alphas.begin() + 16)}}},
+         {{"PLTE", DataBytes(palette.begin(), palette.begin() + 3 * 16)},
+          {"tRNS", DataBytes(alphas.begin(), alphas.begin() + 16)}}},
     };
     for (const SheetPlan& plan : plans) {
         const DataBytes png = sheetOf(plan);

@@ -38,9 +38,9 @@ bool rangeInside(uint64_t offset, uint64_t length, size_t size)
 // PNG -----------------------------------------------------------------------------------------
 // The sheet is read by libpng straight from the bytes: it checks every chunk's length and
 // checksum and the pixel data as it inflates it, and reports any fault to refuseSheet, which
-// jumps back to the guarded step under way; the reader and the bitmap are freed after. The
-// colour transformations and the conversion to pixels are those of the image add-on's own PNG
-// loader, so that the sheet's pixels are exactly the ones that loader gave.
+// jumps back to the guarded step under way. The reader is freed however it ends, and the bitmap
+// made only once the image is whole. The colour transformations and the conversion to pixels are
+// those of the image add-on's own PNG loader, so the sheet's pixels are the ones it gave.
 
 constexpr size_t headerBytes = 8 + 12 + 13;  // the signature, the header chunk's frame and data
 constexpr int cachedChunks = 64;                    // ancillary chunks (text and the like) kept
@@ -125,7 +125,6 @@ void readHeaderSize(const DataBytes& bytes, LoadedSheet& sheet)
 struct RowLayout {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    int passes = 1;  // 7 for Adam7 interlacing, each pass filling in more of the rows
     png_size_t rowBytes = 0;
     png_byte channels = 0;  // 1: a palette index, 3: RGB, 4: RGBA
     png_colorp palette = nullptr;
@@ -153,7 +152,7 @@ void readInfoAndTransform(png_structp png, png_infop info, void* context)
     double imageGamma = sRgbGamma;
     if (png_get_sRGB(png, info, &intent) == 0) png_get_gAMA(png, info, &imageGamma);
     png_set_gamma(png, screenGamma, imageGamma);
-    layout.passes = png_set_interlace_handling(png);
+    png_set_interlace_handling(png);
     png_read_update_info(png, info);
     layout.width = png_get_image_width(png, info);
     layout.height = png_get_image_height(png, info);
@@ -183,25 +182,9 @@ void convertRow(const RowLayout& layout, const png_byte* row, unsigned char* out
     }
 }
 
-struct PixelTarget {
-    const RowLayout* layout;
-    png_bytep rows;  // one row, or every row when interlaced: each pass adds to the last
-    ALLEGRO_LOCKED_REGION* region;
-};
-
-void readPixels(png_structp png, png_infop info, void* context)
+void readImage(png_structp png, png_infop info, void* rows)
 {
-    const PixelTarget& target = *static_cast<const PixelTarget*>(context);
-    const RowLayout& layout = *target.layout;
-    unsigned char* const pixels = static_cast<unsigned char*>(target.region->data);
-    for (int pass = 0; pass < layout.passes; ++pass) {
-        for (png_uint_32 y = 0; y < layout.height; ++y) {
-            png_bytep row = target.rows + (layout.passes > 1 ? y * layout.rowBytes : 0);
-            png_read_row(png, row, nullptr);
-            const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * target.region->pitch;
-            if (pass == layout.passes - 1) convertRow(layout, row, pixels + offset);
-        }
-    }
+    png_read_image(png, static_cast<png_bytepp>(rows));
     png_read_end(png, info);  // the chunks after the pixel data, up to the end chunk
 }
 
@@ -214,31 +197,37 @@ ALLEGRO_BITMAP* createMemoryBitmap(png_uint_32 width, png_uint_32 height)
     return bitmap;
 }
 
-// Decoded into a memory bitmap, as the add-on decodes it, or null.
+// Decoded whole, then made a memory bitmap as the add-on makes it; null when libpng refuses the
+// bytes, and then no bitmap was made.
 ALLEGRO_BITMAP* decodeInMemory(const DataBytes& bytes)
 {
     PngReader reader(bytes.data(), bytes.size());
     if (reader.info == nullptr) return nullptr;
     png_set_crc_action(reader.png, PNG_CRC_DEFAULT, PNG_CRC_ERROR_QUIT);  // ancillary chunks' too
-    png_set_user_limits(reader.png, sheetMaxSide, sheetMaxSide);
+    png_set_user_limits(reader.png, sheetMaxSide, sheetMaxSide);  // judged already; libpng's own guard
     png_set_chunk_cache_max(reader.png, cachedChunks);
     png_set_chunk_malloc_max(reader.png, largestChunk);
     RowLayout layout;
     if (!guarded(reader, readInfoAndTransform, &layout)) return nullptr;
+    std::vector<png_byte> image(layout.rowBytes * layout.height);
+    std::vector<png_bytep> rows(layout.height);
+    for (png_uint_32 y = 0; y < layout.height; ++y) rows[y] = image.data() + y * layout.rowBytes;
+    if (!guarded(reader, readImage, rows.data())) return nullptr;
+
     ALLEGRO_BITMAP* decoded = createMemoryBitmap(layout.width, layout.height);
     ALLEGRO_LOCKED_REGION* region =
         decoded == nullptr ? nullptr
                            : al_lock_bitmap(decoded, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
-    bool whole = false;
-    if (region != nullptr) {
-        std::vector<png_byte> rows(layout.rowBytes * (layout.passes > 1 ? layout.height : 1));
-        PixelTarget target{&layout, rows.data(), region};
-        whole = guarded(reader, readPixels, &target);
-        al_unlock_bitmap(decoded);
+    if (region == nullptr) {
+        al_destroy_bitmap(decoded);
+        return nullptr;
     }
-    if (whole) return decoded;
-    al_destroy_bitmap(decoded);
-    return nullptr;
+    for (png_uint_32 y = 0; y < layout.height; ++y) {
+        const ptrdiff_t offset = static_cast<ptrdiff_t>(y) * region->pitch;
+        convertRow(layout, rows[y], static_cast<unsigned char*>(region->data) + offset);
+    }
+    al_unlock_bitmap(decoded);
+    return decoded;
 }
 
 // Letters -------------------------------------------------------------------------------------
