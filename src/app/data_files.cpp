@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "gfx/atlas.h"
 
@@ -209,9 +210,11 @@ ALLEGRO_BITMAP* decodeInMemory(const DataBytes& bytes)
     png_set_chunk_malloc_max(reader.png, largestChunk);
     RowLayout layout;
     if (!guarded(reader, readInfoAndTransform, &layout)) return nullptr;
-    std::vector<png_byte> image(layout.rowBytes * layout.height);
+    // Left uninitialised: libpng writes every byte before the image is whole, and a sheet refused
+    // early costs no more than the rows it reached.
+    const std::unique_ptr<png_byte[]> image(new png_byte[layout.rowBytes * layout.height]);
     std::vector<png_bytep> rows(layout.height);
-    for (png_uint_32 y = 0; y < layout.height; ++y) rows[y] = image.data() + y * layout.rowBytes;
+    for (png_uint_32 y = 0; y < layout.height; ++y) rows[y] = image.get() + y * layout.rowBytes;
     if (!guarded(reader, readImage, rows.data())) return nullptr;
 
     ALLEGRO_BITMAP* decoded = createMemoryBitmap(layout.width, layout.height);
