@@ -6,8 +6,8 @@
 # is packed into magiczne-pary.data at the root of the game's file system, where the game, whose
 # working directory is the root, finds it first.
 #
-# Sets GAME_LIBRARIES (the headers of the libraries, FreeType and zlib) and allegro_static, the
-# archives the game links.
+# Sets GAME_LIBRARIES (the headers of the libraries, which FreeType and libpng come from) and
+# allegro_static, the archives the game links (Allegro's, then FreeType, libpng, zlib and SDL).
 
 set(MAGICZNE_PARY_DEPS "" CACHE PATH "The web libraries' prefix (scripts/build-deps.sh web)")
 set(MAGICZNE_PARY_HOST_GENERATOR "" CACHE FILEPATH "make-game-data built for the build machine")

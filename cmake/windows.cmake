@@ -5,9 +5,9 @@
 #         -DMAGICZNE_PARY_HOST_GENERATOR=<make-game-data of a native build>
 # The data is painted by the native generator, so it is the Linux build's, byte for byte.
 #
-# Sets GAME_LIBRARIES, what the game library links (the headers of the libraries, FreeType and
-# zlib), and two ways to link Allegro itself: allegro_static, its archives, for the game; and
-# allegro_prelinked, the same archives linked into one object (made by the target
+# Sets GAME_LIBRARIES, what the game library links (the headers of the libraries, which FreeType
+# and libpng come from), and two ways to link Allegro itself: allegro_static, its archives, for
+# the game; and allegro_prelinked, the same archives linked into one object (made by the target
 # allegro_prelinked_object) for the tests, so that the
 # harness's --wrap options catch the game's calls to the library but not the library's own calls
 # among its parts (a wrapped al_rest inside al_rest's callers would break the library).
@@ -45,7 +45,8 @@ foreach(part IN LISTS allegroParts)
 endforeach()
 list(REMOVE_DUPLICATES systemLibraries)
 
-# Static Allegro (ALLEGRO_STATICLINK) with FreeType and zlib, which the game calls itself too.
+# Static Allegro (ALLEGRO_STATICLINK) with FreeType and libpng, which the game calls itself too
+# (their archives, and zlib's after them, come with Allegro's: thirdPartyArchives).
 add_library(game_libraries INTERFACE)
 target_include_directories(game_libraries INTERFACE ${MAGICZNE_PARY_DEPS}/include
                            ${MAGICZNE_PARY_DEPS}/include/freetype2)

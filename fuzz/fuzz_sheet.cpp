@@ -1,6 +1,6 @@
 // Fuzz target: bytes as the sprite sheet, through start-up's path (its size judged from the
-// header, the file checked whole, decoded in memory, cloned to the display), then every piece of
-// the atlas drawn from it as the game does.
+// header, decoded in memory by libpng, cloned to the display), then every piece of the atlas
+// drawn from it as the game does.
 #include <allegro5/allegro.h>
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-// The data-file checks and loads on bytes in memory: what a whole sheet is, the sheet's size
-// limits judged from its header, and every input the fuzzers found harmful refused by the same
-// function start-up calls.
+// The data-file checks and loads on bytes in memory: which damage refuses a sheet, its pixels
+// against the image add-on's own PNG loader, the sheet's size limits judged from its header, and
+// every input the fuzzers found harmful refused by the same function start-up calls.
 #include <gtest/gtest.h>
 
 #include <allegro5/allegro.h>
@@ -8,6 +8,7 @@
 #include <allegro5/allegro_audio.h>
 #include <allegro5/allegro_font.h>
 #include <allegro5/allegro_image.h>
+#include <allegro5/allegro_memfile.h>
 #include <allegro5/allegro_ttf.h>
 #include <zlib.h>
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,98 @@ DataBytes recompressed(const DataBytes& packed, const std::function<void(DataByt
     return out;
 }
 
+// The bitmap's pixels as R, G, B, A bytes, row after row; empty for no bitmap.
+DataBytes pixelsOf(ALLEGRO_BITMAP* bitmap)
+{
+    DataBytes pixels;
+    if (bitmap == nullptr) return pixels;
+    const int w = al_get_bitmap_width(bitmap);
+    const int h = al_get_bitmap_height(bitmap);
+    const ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(region->data) + static_cast<ptrdiff_t>(y) * region->pitch;
+        pixels.insert(pixels.end(), row, row + 4 * w);
+    }
+    al_unlock_bitmap(bitmap);
+    return pixels;
+}
+
+// What loadSheetBytes gives, as pixels: empty when it refuses the bytes.
+DataBytes loadedPixels(const DataBytes& bytes)
+{
+    const LoadedSheet loaded = loadSheetBytes(bytes);
+    const DataBytes pixels = pixelsOf(loaded.bitmap);
+    al_destroy_bitmap(loaded.bitmap);
+    return pixels;
+}
+
+// What the image add-on's own PNG loader gives, in memory, as pixels.
+DataBytes addOnPixels(const DataBytes& bytes)
+{
+    ALLEGRO_FILE* file =
+        al_open_memfile(const_cast<unsigned char*>(bytes.data()), static_cast<int64_t>(bytes.size()), "r");
+    const int usualFlags = al_get_new_bitmap_flags();
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    ALLEGRO_BITMAP* bitmap = al_load_bitmap_f(file, ".png");
+    al_set_new_bitmap_flags(usualFlags);
+    al_fclose(file);
+    const DataBytes pixels = pixelsOf(bitmap);
+    al_destroy_bitmap(bitmap);
+    return pixels;
+}
+
+// A sheet of the atlas's size in the given colour type and depth, its rows random bytes (every
+// filter type among them), with the chunks given before its pixel data.
+struct SheetPlan {
+    const char* what;
+    unsigned bitDepth, colourType;
+    bool interlaced;
+    std::vector<Chunk> before;
+};
+
+DataBytes sheetOf(const SheetPlan& plan)
+{
+    constexpr uint32_t width = 1066, height = 715;
+    const unsigned channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const uint64_t bitsPerPixel = uint64_t{channels[plan.colourType]} * plan.bitDepth;
+    std::mt19937 random(plan.bitDepth * 8 + plan.colourType);
+    DataBytes raw;
+    const auto addRows = [&](uint32_t w, uint32_t h) {
+        for (uint32_t y = 0; w > 0 && y < h; ++y) {
+            raw.push_back(static_cast<unsigned char>(y % 5));
+            for (uint64_t i = 0; i < (w * bitsPerPixel + 7) / 8; ++i) {
+                raw.push_back(static_cast<unsigned char>(random()));
+            }
+        }
+    };
+    const struct {
+        uint32_t x0, y0, dx, dy;
+    } adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    if (plan.interlaced) {
+        for (const auto& pass : adam7) {
+            addRows((width - pass.x0 + pass.dx - 1) / pass.dx, (height - pass.y0 + pass.dy - 1) / pass.dy);
+        }
+    } else {
+        addRows(width, height);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    DataBytes packed(packedSize);
+    EXPECT_EQ(compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 1), Z_OK);
+    packed.resize(packedSize);
+
+    DataBytes header;
+    putBigEndian32(header, width);
+    putBigEndian32(header, height);
+    header.insert(header.end(), {static_cast<unsigned char>(plan.bitDepth), static_cast<unsigned char>(plan.colourType),
+                                 0, 0, static_cast<unsigned char>(plan.interlaced ? 1 : 0)});
+    std::vector<Chunk> chunks = {{"IHDR", header}};
+    chunks.insert(chunks.end(), plan.before.begin(), plan.before.end());
+    chunks.push_back({"IDAT", packed});
+    chunks.push_back({"IEND", {}});
+    return pngOf(chunks);
+}
+
 class DataFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -126,13 +220,17 @@ protected:
 
 }  // namespace
 
-TEST_F(DataFiles, ASheetIsWholeOnlyWithEveryChunkInPlaceAndItsPixelDataExactlyItsRows)
+// libpng's judgement: a fault in a chunk or in the rows refuses the sheet; data that only goes on
+// after the image is whole (past the last row, after the end chunk) is not read, and the sheet
+// loads as it would without it.
+TEST_F(DataFiles, ASheetLoadsOnlyWithEveryChunkInPlaceAndAllItsRowsAndThenAsItIs)
 {
     ASSERT_FALSE(sheet.empty());
     const std::vector<Chunk> chunks = chunksOf(sheet);
     const DataBytes data = pixelData(chunks);
-    ASSERT_TRUE(pngBytesComplete(sheet));
-    ASSERT_TRUE(pngBytesComplete(pngOf(chunks)));  // the test's own rebuilding changes nothing
+    const DataBytes pixels = loadedPixels(sheet);
+    ASSERT_EQ(pixels.size(), size_t{4} * 1066 * 715);
+    ASSERT_TRUE(loadedPixels(pngOf(chunks)) == pixels);  // the test's own rebuilding changes nothing
 
     DataBytes badChecksum = sheet;
     badChecksum[signatureSize + 8 + 13 + 1] ^= 0x01u;
@@ -150,22 +248,65 @@ TEST_F(DataFiles, ASheetIsWholeOnlyWithEveryChunkInPlaceAndItsPixelDataExactlyIt
     const struct {
         const char* what;
         DataBytes bytes;
-        bool whole;
+        bool loads;
     } cases[] = {
         {"pixel data split over many chunks", pngOf(withPixelData(chunks, data, 1000)), true},
         {"a checksum wrong", badChecksum, false},
         {"cut before the end chunk", DataBytes(sheet.begin(), sheet.end() - 12), false},
-        {"a byte after the end chunk", afterEnd, false},
+        {"a byte after the end chunk", afterEnd, true},
         {"other chunks between the data chunks", pngOf(textAmidData), false},
         {"a second header", pngOf(twoHeaders), false},
         {"no pixel data", pngOf(withPixelData(chunks, {}, 1)), false},
         {"a row with an unknown filter", rowChange([&](DataBytes& raw) { raw[firstRowEnd] = 5; }), false},
         {"one byte short of the rows", rowChange([](DataBytes& raw) { raw.pop_back(); }), false},
-        {"one byte past the rows", rowChange([](DataBytes& raw) { raw.push_back(0); }), false},
+        {"one byte past the rows", rowChange([](DataBytes& raw) { raw.push_back(0); }), true},
         {"not a PNG file", readDataFile("ss1.wav"), false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pngBytesComplete(c.bytes), c.whole) << c.what;
+        EXPECT_TRUE(loadedPixels(c.bytes) == (c.loads ? pixels : DataBytes{})) << c.what;
+    }
+}
+
+// The sheet is decoded as the image add-on decodes a PNG file: each colour type and depth, tRNS,
+// gAMA and sRGB, interlacing, alpha premultiplied. The game's own sheet is 8-bit RGBA.
+TEST_F(DataFiles, ASheetsPixelsAreThoseTheImageAddOnGives)
+{
+    const auto gamma = [](uint32_t hundredThousandths) {
+        DataBytes data;
+        putBigEndian32(data, hundredThousandths);
+        return Chunk{"gAMA", data};
+    };
+    const auto bytes = [](std::initializer_list<unsigned> values) {
+        DataBytes out;
+        for (unsigned v : values) out.push_back(static_cast<unsigned char>(v));
+        return out;
+    };
+    DataBytes palette;
+    DataBytes alphas;
+    for (unsigned i = 0; i < 200; ++i) {  // fewer colours than 8-bit indices reach: the rest are black
+        for (unsigned value : {i, 255 - i, i * 7}) palette.push_back(static_cast<unsigned char>(value));
+    }
+    for (unsigned i = 0; i < 150; ++i) alphas.push_back(static_cast<unsigned char>(i * 13));
+    const SheetPlan plans[] = {
+        {"RGBA, 8 bits", 8, 6, false, {}},
+        {"RGBA, 16 bits, gamma 1.0", 16, 6, false, {gamma(100000)}},
+        {"RGB, 8 bits, gamma 0.3", 8, 2, false, {gamma(30000)}},
+        {"RGB, 8 bits, sRGB beside another gamma", 8, 2, false, {{"sRGB", bytes({0})}, gamma(100000)}},
+        {"RGB, 16 bits, tRNS, interlaced", 16, 2, true, {{"tRNS", bytes({0, 16, 0, 32, 0, 48})}}},
+        {"grey, 2 bits", 2, 0, false, {}},
+        {"grey, 8 bits, tRNS", 8, 0, false, {{"tRNS", bytes({0, 128})}}},
+        {"grey and alpha, 16 bits, interlaced", 16, 4, true, {}},
+        {"palette, 8 bits, shorter than its indices, tRNS, gamma 1.0", 8, 3, false,
+         {gamma(100000), {"PLTE", palette}, {"tRNS", alphas}}},
+        {"palette, 4 bits, tRNS, interlaced", 4, 3, true,
+         {{"PLTE", DataBytes(palette.begin(), palette.begin() + 3 * 16)},
+          {"tRNS", DataBytes(alphas.begin(), alphas.begin() + 16)}}},
+    };
+    for (const SheetPlan& plan : plans) {
+        const DataBytes png = sheetOf(plan);
+        const DataBytes expected = addOnPixels(png);
+        ASSERT_EQ(expected.size(), size_t{4} * 1066 * 715) << plan.what;
+        EXPECT_TRUE(loadedPixels(png) == expected) << plan.what;
     }
 }
 
@@ -234,12 +375,9 @@ TEST_F(DataFiles, AWaveIsWholeOnlyWithItsFormatFirstAndNoOddChunkBeforeItsData)
 TEST_F(DataFiles, EveryInputKeptFromAFuzzFindingIsRefused)
 {
     const std::function<bool(const DataBytes&)> refused[] = {
-        // Refused by the checks, before the decoder sees it: the decoder would refuse these too,
-        // but leak on the way (the fuzz build runs them under LeakSanitizer as well).
-        [](const DataBytes& bytes) {
-            const LoadedSheet loaded = loadSheetBytes(bytes);
-            return loaded.bitmap == nullptr && (loaded.tooSmall() || loaded.tooLarge() || !pngBytesComplete(bytes));
-        },
+        // Refused by libpng part-way, everything freed (the fuzz build runs these under
+        // LeakSanitizer as well); the image add-on's loader leaked on them.
+        [](const DataBytes& bytes) { return loadedPixels(bytes).empty(); },
         [](const DataBytes& bytes) {
             for (int size : {24, 20, 16}) {
                 if (loadFontBytes(bytes, size) != nullptr) return false;

@@ -34,10 +34,6 @@ using DataBytes = std::vector<unsigned char>;
 // The whole file; empty when it is missing, unreadable or empty.
 DataBytes readDataFile(const char* path);
 
-// A PNG image whose every chunk lies inside the bytes with its checksum right, whose size is
-// within what a sheet may have, and whose pixel data inflates to exactly its rows.
-bool pngBytesComplete(const DataBytes& bytes);
-
 // A TrueType font whose table directory lies inside the bytes, and every table with it.
 bool trueTypeBytesComplete(const DataBytes& bytes);
 
@@ -69,8 +65,10 @@ struct LoadedSheet {
     bool tooLarge() const;  // larger than sheetMaxSide
 };
 
-// The sheet checked against the atlas's minimum size and sheetMaxSide, checked whole, decoded in
-// memory, then cloned to the current display. Leaves the new-bitmap flags as they were.
+// The sheet's size read from its header and checked against the atlas's minimum and sheetMaxSide,
+// then the sheet decoded in memory by libpng, which refuses any damage it meets on the way (a
+// checksum, a length, the pixel data), and cloned to the current display. Leaves the new-bitmap
+// flags as they were.
 LoadedSheet loadSheetBytes(const DataBytes& bytes);
 
 // The sample, or null when the bytes are no whole WAV file.
