@@ -50,7 +50,8 @@ function controlAreas() {
   return JSON.parse(execFileSync(webScreens, ['areas'], {encoding: 'utf8'}));
 }
 
-// A page of the game, with every console error and uncaught exception kept in `errors`.
+// A page of the game, with every console error and uncaught exception kept in `errors`; options:
+// the context to open it in, and what to do to the page before it loads.
 async function openGame(browser, url, options = {}) {
   const context = options.context || await browser.newContext({viewport: {width: 1000, height: 700}, hasTouch: true});
   const page = await context.newPage();
@@ -60,6 +61,7 @@ async function openGame(browser, url, options = {}) {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', function (error) { errors.push(String(error.stack || error)); });
+  if (options.beforeLoad) await options.beforeLoad(page);
   const started = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('loading').hidden, null, {timeout: hangTimeout});

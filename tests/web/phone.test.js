@@ -150,10 +150,11 @@ for (const hold of holds) {
 
 // Points just outside the mouse's hit rectangles (src/input/input.h), inside the touch areas: a
 // click there acts on nothing, a tap acts, and a second tap undoes it. Each ends with the picture
-// as it began, no control lit.
+// as it began, no control lit. A row ticked shows first as the reveal button enabled, which no
+// highlight covers; which row it was is judged once the finger has gone.
 const nearTheControls = [
-  {name: "a row box's right edge", at: [631, 103], acted: (v) => v.rowTicks[0] === 1, undo: 'again'},
-  {name: 'a card of row 3', at: [380, 370], acted: (v) => v.rowTicks[2] === 1, undo: 'again'},
+  {name: "a row box's right edge", at: [631, 103], acted: (v) => v.menuButtons[0] === 1, undo: 'again', ticks: [1, 0, 0, 0]},
+  {name: 'a card of row 3', at: [380, 370], acted: (v) => v.menuButtons[0] === 1, undo: 'again', ticks: [0, 0, 1, 0]},
   {name: "the settings button's lower edge", at: [700, 548], acted: (v) => v.settingsOpen, undo: 'settingsOk'},
   {name: "the sounds option's left edge", at: [400, 320], opens: 'settings', acted: (v) => v.toggleTicks[1] === 0,
     undo: 'again'}
@@ -197,6 +198,7 @@ test('held sideways, taps just outside the hit rectangles act, clicks there do n
 
       await web.tap(game.page, near.at);
       await web.waitForScreen(game.page, near.acted, 'a tap on ' + near.name + ' acting');
+      const acted = web.judge(await web.waitForSteadyPicture(game.page, 250));
       await web.tap(game.page, near.undo === 'again' ? near.at : table.controls[near.undo]);
       await web.waitForScreen(game.page, (v) => !near.acted(v), 'a second tap undoing it');
       if (near.opens) {
@@ -207,6 +209,7 @@ test('held sideways, taps just outside the hit rectangles act, clicks there do n
       const after = await web.waitForSteadyPicture(game.page, 250);
       const [look] = await web.comparePictures(game.page, idle, after, [highlightRegion]);
       assert.equal(look.maxDifference, 0, 'no control lit after the taps on ' + near.name + ': ' + JSON.stringify(look.at));
+      if (near.ticks) assert.deepEqual(acted.rowTicks, near.ticks, 'the row of ' + near.name + ' ticked, and no other');
     }
     assertNoConsoleErrors(game);
     await context.close();
@@ -249,6 +252,27 @@ test('upright, the page asks in Polish to turn the phone and shows the picture a
     assertNoConsoleErrors(game);
     await context.close();
   });
+
+// A phone whose notch and rounded corners take 47 CSS px at either end when it is held sideways,
+// and its home bar 21 at the bottom (an iPhone's insets): the picture keeps inside what is left.
+test('held sideways under a notch, the picture keeps inside the safe area and is as large as fits there', async function () {
+  const insets = {top: 0, left: 47, right: 47, bottom: 21};
+  const context = await web.phoneContext(browser);
+  const notched = async function (page) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+  };
+  const game = await web.openGame(browser, site.url, {context, beforeLoad: notched});
+  const box = await game.page.locator('#canvas').boundingBox();
+  const room = {width: 915 - insets.left - insets.right, height: 412 - insets.top - insets.bottom};
+  console.log('under a notch: picture ' + box.width.toFixed(1) + ' x ' + box.height.toFixed(1) + ' CSS px at ' +
+              box.x.toFixed(1) + ', ' + box.y.toFixed(1) + ' in a safe area of ' + room.width + ' x ' + room.height);
+  assert.ok(box.x >= insets.left && box.x + box.width <= 915 - insets.right, 'clear of the notch: ' + JSON.stringify(box));
+  assert.ok(box.y >= insets.top && box.y + box.height <= 412 - insets.bottom, 'clear of the home bar: ' + JSON.stringify(box));
+  assert.ok(box.height > room.height - 1, 'as tall as the safe area: ' + box.height);
+  assertNoConsoleErrors(game);
+  await context.close();
+});
 
 // Chromium's own check, as it makes it before offering to install the site: in a profile of its
 // own (a throwaway one is never offered an install), once the service worker controls the page.
