@@ -209,21 +209,9 @@
       // No sound device: the game runs silent.
     }
   }
-  // A browser may refuse to start or stop the sound (iOS outside a touch's end, or during a call):
-  // whoever asks (the library at the first press, the game, the page), the refusal is no fault
-  // and is never left as an unhandled one.
-  ['resume', 'suspend'].forEach(function (name) {
-    const context = audio.audioContext;
-    if (!context || typeof context[name] !== 'function') return;
-    const change = context[name];
-    context[name] = function () {
-      const changing = change.apply(context, arguments);
-      if (changing && changing.catch) changing.catch(function () {});
-      return changing;
-    };
-  });
-  // The library resumes it at the first press or key. iOS lets a context start only at the end
-  // of a touch, and a call interrupts it: until it has once run, and after an interruption, the
+  // The game resumes it when a sample starts (web/game_library.js), which most browsers allow
+  // once the page has had a tap, click or key. iOS lets a context start only in the handler of a
+  // touch's end, and a call interrupts it: until it has once run, and after an interruption, the
   // end of every touch (and a click, a key) resumes it too. A refusal leaves the game silent,
   // never stuck: it keeps time by its own clock, not by what is heard; so does a muted phone.
   let audioStarted = false;

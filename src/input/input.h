@@ -60,7 +60,7 @@ constexpr HotRect hotRects[] = {
 // answers over its cards, the space up to its box, the box and the felt beyond it, so that a tap
 // on a card ticks its row. Bounds inclusive, as above; the areas of different screens may overlap.
 constexpr int touchTargetMin = 35;  // picture pixels: 24 CSS px on the phone
-constexpr int rowTouchMin = 65;     // picture pixels: 44 CSS px, the size a phone's own checkbox gets
+constexpr int rowTouchMin = 65;     // picture pixels: 44 CSS px, the least target phones' own guidelines give
 
 constexpr HotRect touchAreas[] = {
     // The continue buttons (134 x 36 and 134 x 35 at (650, 515)), to the picture's right edge.

@@ -47,11 +47,13 @@ function watchWakeLocks() {
 const wakeLockHeld = (page) => page.evaluate(() => window.gameWakeLocks.some((sentinel) => !sentinel.released));
 const wakeLocksTaken = (page) => page.evaluate(() => window.gameWakeLocks.length);
 
-// A phone that lets sound start only at the end of a touch, as iOS does, and refuses it
-// everywhere else (as during a call): the refusals are kept, with the event each call came in.
+// A phone whose audio context starts suspended and may start only at the end of a touch, as iOS
+// does, and refuses everywhere else (as during a call): every ask is kept, with the event it came
+// in.
 function refuseSoundButAtATouchsEnd() {
   window.gameResumes = [];
   const resume = AudioContext.prototype.resume;
+  const suspend = AudioContext.prototype.suspend;
   AudioContext.prototype.resume = function () {
     const during = window.event ? window.event.type : null;
     window.gameResumes.push(during);
@@ -61,6 +63,13 @@ function refuseSoundButAtATouchsEnd() {
   AudioContext.prototype.suspend = function () {
     return Promise.reject(new DOMException('interrupted', 'InvalidStateError'));
   };
+  const PhoneAudioContext = class extends AudioContext {
+    constructor(...options) {
+      super(...options);
+      suspend.call(this);
+    }
+  };
+  window.AudioContext = PhoneAudioContext;
 }
 
 // Where the screen's orientation was asked to be locked.
@@ -142,7 +151,9 @@ for (const hold of holds) {
 
       // Sound was refused but at the end of a touch, which asked for it: the trick went on all the same.
       const resumes = await game.page.evaluate(() => window.gameResumes);
-      assert.ok(resumes.includes('touchend'), 'the audio context resumed at the end of a touch: ' + JSON.stringify(resumes));
+      console.log('audio context resumes asked, by the event they came in: ' + JSON.stringify(resumes));
+      assert.ok(resumes.includes('touchend'), 'the audio context resumed at the end of a touch');
+      assert.ok(resumes.some((during) => during !== 'touchend'), 'and refused elsewhere');
       assertNoConsoleErrors(game);
       await context.close();
     });
