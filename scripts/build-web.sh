@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web game into dist/web/: the page (index.html, page.js), the game (magiczne-pary.js,
-# .wasm, and .data with the data files), the icons, the web app manifest and the service worker.
+# .wasm, and .data with the data files), the icons (the home screen's among them), the web app
+# manifest and the service worker.
 # Static files only, with relative links: any static host serves them from any path.
 # Installs the missing Debian packages, builds the native data generator (build/), the web
 # libraries once (scripts/build-deps.sh web) and the game with Emscripten in build-web/.
@@ -26,6 +27,7 @@ cp web/index.html web/page.js web/manifest.webmanifest "$site"/
 for size in 32 128 256; do
     cp "build-web/icons/hicolor/${size}x${size}/apps/magiczne-pary.png" "$site/icon-$size.png"
 done
+cp build-web/icons/web/*.png "$site"/
 # Where the licences of the libraries linked in can be read.
 mkdir -p "$site/licenses"
 for licence in "$deps"/share/licenses/*/; do

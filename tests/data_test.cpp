@@ -505,6 +505,62 @@ TEST(Icons, EverySizeShowsTheTwoAcesOnAClearGround)
     }
 }
 
+// The web site's icons: the aces on a clear ground at the manifest's sizes, and on the felt, opaque
+// to the corners, for a launcher that crops to its own shape and for an iPhone's home screen: all
+// of the pair inside the middle circle of 80 % of the width, which every cropping keeps.
+TEST(Icons, TheWebIconsShowTheAcesAndTheCroppableOnesKeepThemInsideTheSafeCircle)
+{
+    startAllegro();
+    struct WebIcon {
+        const char* file;
+        int size;
+        bool onFelt;
+    };
+    const WebIcon icons[] = {{"icon-192.png", 192, false},
+                             {"icon-512.png", 512, false},
+                             {"icon-maskable-512.png", 512, true},
+                             {"apple-touch-icon.png", 180, true}};
+    constexpr double safeRadius = 0.4;  // of the width, about the middle
+    for (const WebIcon& icon : icons) {
+        SCOPED_TRACE(icon.file);
+        ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(iconPath(std::string("web/") + icon.file).c_str(),
+                                                   ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(al_get_bitmap_width(bmp), icon.size);
+        EXPECT_EQ(al_get_bitmap_height(bmp), icon.size);
+        int clear = 0, red = 0, black = 0, white = 0, cardOutsideCircle = 0;
+        const double middle = icon.size / 2.0;
+        for (int y = 0; y < icon.size; ++y) {
+            for (int x = 0; x < icon.size; ++x) {
+                unsigned char r = 0, g = 0, b = 0, a = 0;
+                al_unmap_rgba(al_get_pixel(bmp, x, y), &r, &g, &b, &a);
+                clear += a < 250;
+                const bool isRed = a >= 250 && r - std::max(g, b) > 80;
+                const bool isBlack = a >= 250 && std::max({r, g, b}) < 90 && g - std::max(r, b) < 20;
+                const bool isWhite = a >= 250 && std::min({r, g, b}) > 235;
+                red += isRed;
+                black += isBlack;
+                white += isWhite;
+                const bool outside = std::hypot(x + 0.5 - middle, y + 0.5 - middle) > safeRadius * icon.size;
+                cardOutsideCircle += outside && (isRed || isWhite);
+            }
+        }
+        al_destroy_bitmap(bmp);
+        const double area = static_cast<double>(icon.size) * icon.size;
+        std::printf("%s: clear %.2f, white %.2f, red %d, black %d, card pixels outside the safe circle %d\n",
+                    icon.file, clear / area, white / area, red, black, cardOutsideCircle);
+        EXPECT_GT(white, 0.1 * area) << "white card faces";
+        EXPECT_GT(red, 0) << "the ace of hearts";
+        EXPECT_GT(black, 0) << "the ace of spades";
+        if (icon.onFelt) {
+            EXPECT_EQ(clear, 0) << "opaque to the corners";
+            EXPECT_EQ(cardOutsideCircle, 0) << "the pair inside the safe circle";
+        } else {
+            EXPECT_GT(clear, 0.1 * area) << "a clear ground";
+        }
+    }
+}
+
 // The generator's path: given by the build, or else where data/CMakeLists.txt puts it,
 // beside the files it makes.
 std::string generatorPath()
@@ -531,6 +587,7 @@ TEST(Generator, TwoRunsWriteIdenticalFilesMatchingTheBuiltOnes)
         {std::string("data/") + dataFile::revealSound, dataPath(dataFile::revealSound)},
         {"icons/" + smallIcon, iconPath(smallIcon)},
         {"icons/" + largeIcon, iconPath(largeIcon)},
+        {"icons/web/icon-maskable-512.png", iconPath("web/icon-maskable-512.png")},
     };
     std::vector<std::vector<uint8_t>> runs[2];
     for (int run = 0; run < 2; ++run) {

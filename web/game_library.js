@@ -103,6 +103,11 @@ mergeInto(LibraryManager.library, {
     if (change && change.catch) change.catch(function() {});
   },
 
+  // Whether the pointer's latest move or press was a touch's, as the page saw it (web/page.js).
+  game_press_came_from_touch: function() {
+    return Module.pressCameFromTouch && Module.pressCameFromTouch() ? 1 : 0;
+  },
+
   // Every rest the game asks for, with the page's clock, when the benchmark (bench/web.js) has
   // asked for them; nothing otherwise.
   game_note_rest: function(seconds) {

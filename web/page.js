@@ -1,7 +1,8 @@
 // The page around the game: the progress bar while the files load and the game starts, the
-// picture scaled to the browser's window, taps as clicks, the full-screen button, the audio
-// context, the end panel that offers another game, and the service worker that keeps the site
-// for playing offline. The game's side of this is web/game_library.js.
+// picture scaled to the browser's window (out of a phone's notches, with a hint to turn a phone
+// held upright), taps as clicks, the full-screen button, the audio context, the screen kept on
+// while a trick is shown, the end panel that offers another game, and the service worker that
+// keeps the site for playing offline. The game's side of this is web/game_library.js.
 'use strict';
 
 (function () {
@@ -15,6 +16,8 @@
   const gameOver = document.getElementById('game-over');
   const playAgain = document.getElementById('play-again');
   const fullScreenButton = document.getElementById('fullscreen');
+  const stage = document.getElementById('stage');
+  const turnHint = document.getElementById('turn-hint');
 
   // ---- Progress: the files are most of the wait, the game's start-up the rest ----
   const filesShare = 0.85;
@@ -44,17 +47,39 @@
 
   // ---- The picture, as large as the window allows with its shape kept ----
   // Sized in device pixels: at a whole multiple every picture pixel is a square of them, drawn
-  // crisp; between the multiples the browser smooths it, as the desktop game does.
+  // crisp; between the multiples the browser smooths it, as the desktop game does. The stage's
+  // padding is the safe area (index.html): the picture keeps out of a phone's notches and home bar.
+  function safeSize() {
+    const style = getComputedStyle(stage);
+    const across = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
+    const down = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
+    return {width: Math.max(1, stage.clientWidth - across), height: Math.max(1, stage.clientHeight - down)};
+  }
+
+  // A phone held upright shows the picture a third of its height: the hint, in the room below
+  // the picture, asks to turn it. Only where the screen is touched: a tall desktop window is no
+  // phone.
+  const touchScreen = navigator.maxTouchPoints > 0 || 'ontouchstart' in window;
+  const hintGap = 16;
+  function showTurnHint(upright) {
+    turnHint.hidden = !(upright && touchScreen);
+    if (turnHint.hidden) return;
+    turnHint.style.top = canvas.getBoundingClientRect().bottom + hintGap + 'px';
+  }
+
   function placePicture() {
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.min(window.innerWidth * ratio / pictureWidth, window.innerHeight * ratio / pictureHeight);
+    const room = safeSize();
+    const scale = Math.min(room.width * ratio / pictureWidth, room.height * ratio / pictureHeight);
     const deviceWidth = Math.max(1, Math.floor(pictureWidth * scale));
     const deviceHeight = Math.max(1, Math.floor(pictureHeight * scale));
     canvas.style.width = deviceWidth / ratio + 'px';
     canvas.style.height = deviceHeight / ratio + 'px';
     canvas.classList.toggle('crisp', deviceWidth % pictureWidth === 0 && deviceHeight % pictureHeight === 0);
+    showTurnHint(room.height > room.width);
   }
   window.addEventListener('resize', placePicture);
+  window.addEventListener('orientationchange', placePicture);
   placePicture();
 
   // The game draws only what changed of its picture on what the last frame left: the canvas's
@@ -70,16 +95,32 @@
   // ---- Taps act as clicks ----
   // A touch becomes the mouse's move, press and release at the same place, which the game reads
   // as it reads the mouse's (the library maps them to picture pixels). The touch's own default
-  // (scrolling, zooming, the emulated mouse events) is held back.
-  function sendMouse(type, touch) {
+  // (scrolling, zooming, the emulated mouse events) is held back. When the finger lifts, the
+  // pointer leaves the picture, as a mouse leaving the window would (the library keeps it at the
+  // picture's corner, on no control): no control stays lit under a finger that has gone.
+  function sendMouse(type, where) {
     canvas.dispatchEvent(new MouseEvent(type, {
       bubbles: true, cancelable: true, view: window, button: 0, buttons: type === 'mouseup' ? 0 : 1,
-      clientX: touch.clientX, clientY: touch.clientY, screenX: touch.screenX, screenY: touch.screenY
+      clientX: where.clientX, clientY: where.clientY, screenX: where.screenX, screenY: where.screenY
     }));
   }
+  function offThePicture() {
+    const box = canvas.getBoundingClientRect();
+    return {clientX: box.left - 1, clientY: box.top - 1, screenX: 0, screenY: 0};
+  }
+
+  // The game asks, at every read of the mouse, whether a touch moved it last: a touch's press
+  // answers over larger areas than the mouse's (src/input/input.h). The browser's pointer events
+  // say which it was; where it has none, a touch on the canvas says so itself.
+  let pointerIsTouch = false;
+  function notePointer(event) { pointerIsTouch = event.pointerType === 'touch'; }
+  window.addEventListener('pointerdown', notePointer, {capture: true, passive: true});
+  window.addEventListener('pointermove', notePointer, {capture: true, passive: true});
+
   let lastTouch = null;
   canvas.addEventListener('touchstart', function (event) {
     event.preventDefault();
+    pointerIsTouch = true;
     const touch = event.changedTouches[0];
     lastTouch = touch;
     sendMouse('mousemove', touch);
@@ -93,6 +134,7 @@
   function endTouch(event) {
     event.preventDefault();
     sendMouse('mouseup', event.changedTouches[0] || lastTouch);
+    if (event.touches.length === 0) sendMouse('mousemove', offThePicture());
   }
   canvas.addEventListener('touchend', endTouch, {passive: false});
   canvas.addEventListener('touchcancel', endTouch, {passive: false});
@@ -128,6 +170,24 @@
   });
 
   // ---- Full screen: the whole page, so that it keeps sizing the picture itself ----
+  // A phone is asked to stay sideways there, and in the installed app; a browser that will not
+  // lock the screen's orientation (most desktops, iOS) simply leaves it as it is.
+  function keepLandscape() {
+    const orientation = screen.orientation;
+    if (!orientation || typeof orientation.lock !== 'function') return;
+    try {
+      const locked = orientation.lock('landscape');
+      if (locked && locked.catch) locked.catch(function () {});
+    } catch (refused) {
+      // An older browser that throws instead of refusing the promise.
+    }
+  }
+  document.addEventListener('fullscreenchange', function () {
+    if (document.fullscreenElement) keepLandscape();
+  });
+  if (window.matchMedia && window.matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches) {
+    keepLandscape();
+  }
   if (document.fullscreenEnabled) {
     fullScreenButton.hidden = false;
     fullScreenButton.addEventListener('click', function () {
@@ -149,11 +209,65 @@
       // No sound device: the game runs silent.
     }
   }
+  // The game resumes it when a sample starts (web/game_library.js), which most browsers allow
+  // once the page has had a tap, click or key. iOS lets a context start only in the handler of a
+  // touch's end, and a call interrupts it: until it has once run, and after an interruption, the
+  // end of every touch (and a click, a key) resumes it too. A refusal leaves the game silent,
+  // never stuck: it keeps time by its own clock, not by what is heard; so does a muted phone.
+  let audioStarted = false;
+  function resumeAudio() {
+    const context = audio.audioContext;
+    if (!context || (audioStarted && context.state !== 'interrupted') || context.state === 'closed') return;
+    if (context.state === 'running') {
+      audioStarted = true;
+      return;
+    }
+    const resumed = context.resume();
+    if (resumed && resumed.then) resumed.then(function () { audioStarted = true; }, function () {});
+  }
+  ['touchend', 'click', 'keydown'].forEach(function (type) {
+    document.addEventListener(type, resumeAudio, {capture: true, passive: true});
+  });
+
+  // ---- The screen stays on while a trick is shown ----
+  // Held from the game's first picture to the end panel; the browser lets it go whenever the page
+  // is hidden, so it is taken again when the page shows. Where there is no wake lock, or it is
+  // refused, the phone dims as it always does.
+  const wakeLock = {wanted: false, held: null};
+  function takeWakeLock() {
+    if (!wakeLock.wanted || wakeLock.held || document.visibilityState !== 'visible' || !navigator.wakeLock) return;
+    wakeLock.held = 'asking';
+    navigator.wakeLock.request('screen').then(function (sentinel) {
+      wakeLock.held = sentinel;
+      sentinel.addEventListener('release', function () {
+        if (wakeLock.held === sentinel) wakeLock.held = null;
+      });
+      if (!wakeLock.wanted) releaseWakeLock();
+    }, function () {
+      wakeLock.held = null;
+    });
+  }
+  function releaseWakeLock() {
+    wakeLock.wanted = false;
+    const sentinel = wakeLock.held;
+    if (!sentinel || sentinel === 'asking') return;
+    wakeLock.held = null;
+    sentinel.release().catch(function () {});
+  }
+  function keepScreenOn() {
+    wakeLock.wanted = true;
+    takeWakeLock();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'visible') takeWakeLock();
+  });
 
   // ---- The game ----
   window.Module = {
     canvas: canvas,
     SDL2: audio,
+    // Asked by the game at every read of the mouse (game_press_came_from_touch).
+    pressCameFromTouch: function () { return pointerIsTouch; },
     setStatus: takeStatus,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
@@ -166,6 +280,7 @@
         gameWindowMade = true;
         canvas.classList.remove('idle');
         canvas.focus();
+        keepScreenOn();
       } else {
         showProgress(filesShare + (1 - filesShare) * fraction, 'Uruchamianie…');
       }
@@ -173,6 +288,7 @@
     // The closing fade has run: the end panel, until another game starts (its title's first
     // picture gives the canvas its input again).
     onGameOver: function () {
+      releaseWakeLock();
       canvas.classList.add('idle');
       gameOver.hidden = false;
       playAgain.focus();

@@ -1,6 +1,7 @@
 // The menu icon: two cards cut from the sheet exactly as the game composes them, turned apart
 // like a pair held in the hand, and resampled to each icon size from many samples per pixel so
-// that even the 16-pixel icon keeps its red and black aces.
+// that even the 16-pixel icon keeps its red and black aces. The web site's icons are the same
+// pair: on a clear ground, and on the table's felt for the ones a phone crops to its own shape.
 #include "icons.h"
 
 #include <allegro5/allegro.h>
@@ -34,6 +35,25 @@ struct FannedCard {
 constexpr FannedCard fan[] = {{1, -16.0, -0.12}, {0, 12.0, 0.12}};
 
 constexpr double marginShare = 0.03;  // of the icon's size, kept clear on every side
+
+// The web site's icons (build-web.sh copies them), in ICON-DIR/web: the pair on a clear ground at
+// the sizes a web app's manifest needs beyond the menu's, and on the felt, filling the square,
+// for a launcher that crops the icon to a circle or a rounded square of its own ("maskable") and
+// for an iPhone's home screen, which shows no transparency. A cropping launcher keeps at least
+// the middle circle of 80 % of the icon's width: all of the pair lies inside it.
+struct WebIcon {
+    const char* file;
+    int size;
+    bool onFelt;
+};
+constexpr WebIcon webIcons[] = {
+    {"icon-192.png", 192, false},
+    {"icon-512.png", 512, false},
+    {"icon-maskable-512.png", 512, true},
+    {"apple-touch-icon.png", 180, true},
+};
+constexpr double maskableSafeDiameter = 0.8;  // of the icon's width
+constexpr double safeZoneSlack = 0.96;        // of that circle, for the resampling's blur at the pair's edge
 // Samples across an icon, at least: a few to every pixel of the cards even at 16 pixels.
 constexpr int minSamplesAcross = 512;
 constexpr int minSamplesPerPixel = 4;  // across one icon pixel
@@ -135,12 +155,13 @@ Placement placementOf(const FannedCard& card)
     return {std::cos(radians), std::sin(radians), card.shiftX * atlas::cardWidth};
 }
 
-// The square of the fan, in card pixels: the two cards' corners, centred, with the margin.
+// The square of the fan, in card pixels: the two cards' corners, centred, with the margin; or,
+// for an icon on the felt, as large as keeps every corner inside the cropping's safe circle.
 struct Frame {
     double left, top, side;
 };
 
-Frame frameOfFan()
+Frame frameOfFan(bool insideSafeCircle = false)
 {
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     for (const FannedCard& card : fan) {
@@ -153,14 +174,33 @@ Frame frameOfFan()
         }
     }
     const double content = std::max(maxX - minX, maxY - minY);
-    const double side = content / (1.0 - 2.0 * marginShare);
+    double side = content / (1.0 - 2.0 * marginShare);
+    if (insideSafeCircle) {
+        const double diagonal = std::hypot(maxX - minX, maxY - minY);
+        side = diagonal / (maskableSafeDiameter * safeZoneSlack);
+    }
     return {(minX + maxX - side) / 2.0, (minY + maxY - side) / 2.0, side};
 }
 
-// Each icon pixel is the mean of a grid of samples of the fan.
-Picture paintIcon(const std::vector<Picture>& cards, int size)
+// The ground of an icon on the felt: the largest square of the sheet's felt, stretched over it.
+Picture feltSquare(const Picture& sheet)
 {
-    const Frame frame = frameOfFan();
+    const SheetPiece felt = atlas::felt;
+    const int side = std::min(felt.w, felt.h);
+    const int left = felt.x + (felt.w - side) / 2;
+    Picture square;
+    square.width = square.height = side;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) square.pixels.push_back(sheet.at(left + x, felt.y + y));
+    }
+    return square;
+}
+
+// Each icon pixel is the mean of a grid of samples of the fan, laid over the ground when there is
+// one (stretched over the whole icon), else over nothing.
+Picture paintIcon(const std::vector<Picture>& cards, int size, const Frame& frame = frameOfFan(),
+                  const Picture* ground = nullptr)
+{
     const int perSide = std::max(minSamplesPerPixel, (minSamplesAcross + size - 1) / size);
     const double step = frame.side / (static_cast<double>(size) * perSide);
     std::vector<Placement> placements;
@@ -176,6 +216,13 @@ Picture paintIcon(const std::vector<Picture>& cards, int size)
                     const double x = frame.left + ((px * perSide + sx) + 0.5) * step;
                     const double y = frame.top + ((py * perSide + sy) + 0.5) * step;
                     Pixel p{0, 0, 0, 0};
+                    if (ground != nullptr) {
+                        const double across = ((px * perSide + sx) + 0.5) / (static_cast<double>(size) * perSide);
+                        const double down = ((py * perSide + sy) + 0.5) / (static_cast<double>(size) * perSide);
+                        // Kept half a pixel inside, so that no clear pixel beyond the felt blends in.
+                        p = sample(*ground, std::clamp(across * ground->width, 0.5, ground->width - 0.5),
+                                   std::clamp(down * ground->height, 0.5, ground->height - 0.5));
+                    }
                     for (size_t i = 0; i < cards.size(); ++i) {
                         double u = 0, v = 0;
                         placements[i].toCard(x, y, u, v);
@@ -215,6 +262,24 @@ bool savePicture(const Picture& picture, const std::string& path)
     return saved;
 }
 
+bool writeWebIcons(const Picture& sheet, const std::vector<Picture>& cards, const std::string& iconDir)
+{
+    const std::filesystem::path folder = std::filesystem::path(iconDir) / "web";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const Picture felt = feltSquare(sheet);
+    for (const WebIcon& icon : webIcons) {
+        const std::string path = (folder / icon.file).string();
+        const Picture painted = icon.onFelt ? paintIcon(cards, icon.size, frameOfFan(true), &felt)
+                                            : paintIcon(cards, icon.size);
+        if (error || !savePicture(painted, path)) {
+            std::fprintf(stderr, "make-game-data: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool writeIcons(const std::string& sheetPath, const std::string& iconDir)
@@ -237,7 +302,7 @@ bool writeIcons(const std::string& sheetPath, const std::string& iconDir)
             return false;
         }
     }
-    return true;
+    return writeWebIcons(sheet, cards, iconDir);
 }
 
 }  // namespace gen

@@ -7,8 +7,10 @@
 namespace gen {
 
 // Reads the sheet at sheetPath and writes the icon at every size desktops ask for, as
-// ICON-DIR/hicolor/<n>x<n>/apps/magiczne-pary.png. Returns false, with a message on standard
-// error, when the sheet cannot be read or an icon cannot be written.
+// ICON-DIR/hicolor/<n>x<n>/apps/magiczne-pary.png, and the web site's icons beyond those, as
+// ICON-DIR/web/icon-192.png and icon-512.png (clear ground), icon-maskable-512.png and
+// apple-touch-icon.png (180 pixels; both on the felt, whole). Returns false, with a message on
+// standard error, when the sheet cannot be read or an icon cannot be written.
 bool writeIcons(const std::string& sheetPath, const std::string& iconDir);
 
 // Gathers the icons writeIcons wrote into ICON-DIR/magiczne-pary.ico, the Windows icon of the

@@ -35,6 +35,8 @@ ALLEGRO_MOUSE_STATE mouse = {};
 int prevMouseX = 0;
 int prevMouseY = 0;
 int prevMouseButtons = 0;
+bool mouseByTouch = false;
+bool prevMouseByTouch = false;
 int hotItem = 0;
 bool escapePressed = false;
 bool windowCloseSeen = false;
@@ -56,6 +58,7 @@ void resetGameState()
     keyboard = {};
     mouse = {};
     prevMouseX = prevMouseY = prevMouseButtons = 0;
+    mouseByTouch = prevMouseByTouch = false;
     hotItem = 0;
     escapePressed = windowCloseSeen = false;
 

@@ -45,6 +45,8 @@ extern ALLEGRO_MOUSE_STATE mouse;        // the mouse at the latest poll (or rel
 extern int prevMouseX;                   // mouse position at the poll before the latest
 extern int prevMouseY;
 extern int prevMouseButtons;             // button mask at the poll before the latest; 1 = primary alone
+extern bool mouseByTouch;                // the mouse at the latest poll is a touch's (the page says so)
+extern bool prevMouseByTouch;            // ... at the poll before: the hit test then takes the touch areas
 extern int hotItem;                      // HOT_* id of the item under the mouse
 extern bool escapePressed;               // Escape was seen, held at a poll or pressed on the window; stays set
 extern bool windowCloseSeen;             // the close box was clicked; acts as Escape from then on

@@ -1,14 +1,30 @@
 // The input poll, hit tests, the release wait and the Escape test.
 #include "input/input.h"
 
+#include <iterator>
+
 #include "core/game_state.h"
 #include "platform/platform.h"
 
 namespace {
 
+// The rectangles the previous position is tested against: the touch areas when a touch gave it.
+struct HitTable {
+    const HotRect* first;
+    const HotRect* last;
+    const HotRect* begin() const { return first; }
+    const HotRect* end() const { return last; }
+};
+
+HitTable hitTable()
+{
+    if (prevMouseByTouch) return {std::begin(touchAreas), std::end(touchAreas)};
+    return {std::begin(hotRects), std::end(hotRects)};
+}
+
 const HotRect* findHotRect(int id)
 {
-    for (const HotRect& rect : hotRects) {
+    for (const HotRect& rect : hitTable()) {
         if (rect.id == id) return &rect;
     }
     return nullptr;
@@ -60,14 +76,16 @@ void pollInput()
     prevMouseX = mouse.x;
     prevMouseY = mouse.y;
     prevMouseButtons = earlierPressHeld ? 0 : mouse.buttons;
+    prevMouseByTouch = mouseByTouch;
     readMouse(&mouse);
+    mouseByTouch = pressCameFromTouch();
     al_get_keyboard_state(&keyboard);
     takeWindowEvents();
     const EventsSeen seen = takeEventsSeen();
     if (mouse.buttons == 0) earlierPressHeld = false;
     addPressSeenOnlyAsEvent(seen);
     if (al_key_down(&keyboard, ALLEGRO_KEY_ESCAPE)) escapePressed = true;
-    for (const HotRect& rect : hotRects) {
+    for (const HotRect& rect : hitTable()) {
         if (rect.setByPoll && pointerIn(rect)) hotItem = rect.id;
     }
     lastPollSettled = !seen.any && !escapeDown() && pollResult() == before;

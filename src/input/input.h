@@ -1,5 +1,6 @@
-// Input: the one poll of mouse and keyboard, the hot-item ids with their hit rectangles,
-// the wait for a button's release and the Escape test that every loop makes.
+// Input: the one poll of mouse and keyboard, the hot-item ids with their hit rectangles (and the
+// larger areas a touch answers over), the wait for a button's release and the Escape test that
+// every loop makes.
 #pragma once
 
 #include "platform/platform.h"
@@ -50,14 +51,52 @@ constexpr HotRect hotRects[] = {
     {HOT_SOUNDS, 401, 427, 309, 335, false},
 };
 
+// A touch answers over larger areas, as a finger covers far more than the mouse's pointer and a
+// phone shows the picture small: held sideways, 412 CSS px tall, at 0.686 CSS px per picture
+// pixel. Each area holds its control's hit rectangle and its whole drawn picture, and grows into
+// the free space around it, never over another control of the same screen: at least
+// touchTargetMin pixels each way (24 CSS px there, the smallest target WCAG 2.2 allows), or where
+// two controls stand closer than that, half the space between them each, the whole pitch. A row
+// answers over its cards, the space up to its box, the box and the felt beyond it, so that a tap
+// on a card ticks its row. Bounds inclusive, as above; the areas of different screens may overlap.
+constexpr int touchTargetMin = 35;  // picture pixels: 24 CSS px on the phone
+constexpr int rowTouchMin = 65;     // picture pixels: 44 CSS px, the least target phones' own guidelines give
+
+constexpr HotRect touchAreas[] = {
+    // The continue buttons (134 x 36 and 134 x 35 at (650, 515)), to the picture's right edge.
+    {HOT_DEAL_OK, 650, 799, 515, 550, false},
+    {HOT_REVEAL_OK, 650, 799, 515, 549, false},
+    // The menu buttons, 35 px tall and 35 apart, to the right edge; the last one to the bottom.
+    {HOT_MENU_REVEAL, 650, 799, 448, 482, true},
+    {HOT_MENU_NEW_DEAL, 650, 799, 483, 517, true},
+    {HOT_MENU_SETTINGS, 650, 799, 518, 552, true},
+    {HOT_MENU_EXIT, 650, 799, 553, 599, true},
+    // The rows: grid row r's band (y 60 + 125 (r - 1), 125 tall) from the grid's left edge to the
+    // picture's right edge; the bottom row stops short of the menu.
+    {HOT_ROW_1, 160, 799, 60, 184, true},
+    {HOT_ROW_2, 160, 799, 185, 309, true},
+    {HOT_ROW_3, 160, 799, 310, 434, true},
+    {HOT_ROW_4, 160, 649, 435, 559, true},
+    // The settings panel (180..579 x 200..399). The deck options, 34 px apart, meet halfway, below
+    // the panel's title; the toggles take their whole line of the panel, their labels included,
+    // 30 px apart; the close button reaches down to the panel's edge.
+    {HOT_DECK_24, 396, 430, 240, 277, false},
+    {HOT_DECK_32, 431, 464, 240, 277, false},
+    {HOT_DECK_52, 465, 499, 240, 277, false},
+    {HOT_ANIMATIONS, 180, 579, 278, 307, false},
+    {HOT_SOUNDS, 180, 579, 308, 342, false},
+    {HOT_SETTINGS_OK, 315, 444, 343, 399, false},
+};
+
 // Keeps the previous mouse state, reads mouse and keyboard once (and the window's events) and
 // sets hotItem to the main-table item under the previous position (HOT_NONE if none). Clicks thus
 // act one poll late. Escape held at the poll is latched, so a tap is never lost; so is a press
 // and release of a mouse button that both fall between two polls: this poll reads it as held
-// where it was made.
+// where it was made. Whether the pointer came from a touch is kept with it (mouseByTouch).
 void pollInput();
 
-// True when the previous position lies in the hit rectangle of the given id.
+// True when the previous position lies in the hit rectangle of the given id, or in its touch area
+// when that position came from a touch.
 bool pointerOver(int id);
 
 // Reads the mouse, drawing nothing, until no button is held, so that one press acts once; Escape

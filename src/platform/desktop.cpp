@@ -53,4 +53,6 @@ void letPageBreathe() {}
 
 bool windowOutlivesGame() { return false; }
 
+bool pressCameFromTouch() { return false; }  // a touch screen's taps reach the game as the mouse's
+
 bool playAgain() { return false; }

@@ -91,6 +91,10 @@ struct EventsSeen {
 };
 EventsSeen takeEventsSeen();
 
+// Whether the pointer's latest move or press came from a touch screen: the page tells, from the
+// browser's pointer events; never on the desktop.
+bool pressCameFromTouch();
+
 // The mouse as al_get_mouse_state gives it, with the position in picture pixels (0..799, 0..599
 // where the picture lies in the window, beyond that outside any control).
 void readMouse(ALLEGRO_MOUSE_STATE* state);

@@ -18,6 +18,7 @@ void game_offer_another_game();                // the end panel, until "Zagraj j
 void game_sound_output(int on);                // the audio context resumed or suspended
 void game_report_startup(double fraction);     // start-up this far (1: the first picture is shown)
 void game_note_rest(double seconds);           // a rest asked for, for the benchmark (bench/web.js)
+int game_press_came_from_touch();              // the pointer's latest move or press was a touch's
 }
 
 namespace {
@@ -111,6 +112,8 @@ void reportStartupFailure(const char* program, const std::string& why)
 void letPageBreathe() { yieldToPage(0); }
 
 bool windowOutlivesGame() { return true; }
+
+bool pressCameFromTouch() { return game_press_came_from_touch() != 0; }
 
 bool playAgain()
 {

@@ -514,28 +514,6 @@ TEST_F(Screens, EscapeTappedWhileTheCardsAreDealtEndsTheGameAtOnce)
 
 namespace {
 
-// Row box i's tick at (610, 94 + 124 i). The tick is mostly see-through: its opaque pixels alone
-// are compared, every one of them.
-bool rowTicked(const Image& shot, int row)
-{
-    constexpr SheetPiece tick = atlas::rowTick;
-    const int x = 610, y = 94 + 124 * row;
-    int compared = 0;
-    for (int j = 0; j < tick.h; ++j) {
-        for (int i = 0; i < tick.w; ++i) {
-            const std::uint8_t* p = sheet().at(tick.x + i, tick.y + j);
-            if (p[3] != 255) continue;
-            const e2e::Rgb shown = shot.at(x + i, y + j);
-            if (std::abs(shown.r - p[0]) > e2e::pixelTolerance || std::abs(shown.g - p[1]) > e2e::pixelTolerance ||
-                std::abs(shown.b - p[2]) > e2e::pixelTolerance) {
-                return false;
-            }
-            ++compared;
-        }
-    }
-    return compared > 0;
-}
-
 // A click on Dalej, then on a row box, the pointer leaving the control at once, sent as xdotool
 // sends a click (a millisecond or so down) and as a zero-length click that no read of the mouse's
 // state can see: each acts where it was made, the first laying out the grid, the second ticking
@@ -567,9 +545,9 @@ TEST_P(Tapped, DalejLaysOutTheGridAndARowBoxTicks)
     ASSERT_FALSE(grid.empty());
 
     constexpr int row = 2;
-    ASSERT_FALSE(rowTicked(grid, row));
+    ASSERT_FALSE(e2e::rowTicked(grid, row));
     ((*game).*tap.send)(middleX(HOT_ROW_1 + row), middleY(HOT_ROW_1 + row));
-    ASSERT_FALSE(waitFor([](const Image& shot) { return rowTicked(shot, row); }, "the row box ticked by a tap")
+    ASSERT_FALSE(waitFor([](const Image& shot) { return e2e::rowTicked(shot, row); }, "the row box ticked by a tap")
                      .empty());
     EXPECT_FALSE(waitFor([](const Image& shot) { return menuButtonShown(shot, revealButton); },
                          "the reveal button enabled")

@@ -1,6 +1,7 @@
 #include "e2e/game_screens.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -22,10 +23,35 @@ constexpr int closeButtonY = 350;
 constexpr int newDealButton = 1;
 constexpr int exitButton = 3;
 constexpr int lastSlot = 19;
+constexpr int rowTickX = 610;  // row box i's tick at (610, 94 + 124 i)
+constexpr int rowTickTop = 94;
+constexpr int rowPitch = 124;
+constexpr int toggleTickX = 405;  // toggle j's tick at (405, 285 + 30 j)
+constexpr int toggleTickTop = 285;
+constexpr int togglePitch = 30;
 
 const HotRect& hotRect(int id)
 {
     return *std::find_if(std::begin(hotRects), std::end(hotRects), [id](const HotRect& r) { return r.id == id; });
+}
+
+// A tick is mostly see-through: its opaque pixels alone are compared, every one of them.
+bool showsTick(const Image& shot, const SheetPiece& tick, int x, int y)
+{
+    int compared = 0;
+    for (int j = 0; j < tick.h; ++j) {
+        for (int i = 0; i < tick.w; ++i) {
+            const std::uint8_t* p = sheet().at(tick.x + i, tick.y + j);
+            if (p[3] != 255) continue;
+            const Rgb shown = shot.at(x + i, y + j);
+            if (std::abs(shown.r - p[0]) > pixelTolerance || std::abs(shown.g - p[1]) > pixelTolerance ||
+                std::abs(shown.b - p[2]) > pixelTolerance) {
+                return false;
+            }
+            ++compared;
+        }
+    }
+    return compared > 0;
 }
 
 }  // namespace
@@ -73,6 +99,16 @@ bool tableIdle(const Image& picture)
 {
     return menuButtonShown(picture, exitButton) && menuButtonShown(picture, newDealButton) &&
            faceAt(picture, sheet(), gridSlotX(lastSlot), gridSlotY(lastSlot)) >= 0;
+}
+
+bool rowTicked(const Image& picture, int row)
+{
+    return showsTick(picture, atlas::rowTick, rowTickX, rowTickTop + rowPitch * row);
+}
+
+bool toggleTicked(const Image& picture, int toggle)
+{
+    return showsTick(picture, atlas::toggleTick, toggleTickX, toggleTickTop + togglePitch * toggle);
 }
 
 }  // namespace e2e

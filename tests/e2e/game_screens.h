@@ -33,5 +33,8 @@ bool settingsOpen(const Image& picture); // the settings panel's close button
 bool menuButtonShown(const Image& picture, int i);
 // The main table at rest: its menu drawn and the grid complete down to the last slot.
 bool tableIdle(const Image& picture);
+// Row box i (0: the top one) ticked; settings toggle j (0: animations, 1: sounds) ticked.
+bool rowTicked(const Image& picture, int row);
+bool toggleTicked(const Image& picture, int toggle);
 
 }  // namespace e2e

@@ -2,9 +2,11 @@
 // pictures themselves: what a picture of the game shows, recognised as the native tests
 // recognise it, and the native game's own pictures of the same screens to compare with.
 //   web_screens judge <picture.png>    one line of JSON: which screen it is, the dealt cards and
-//                                      the grid's, the controls' middles
+//                                      the grid's, the ticks, the controls' middles
 //   web_screens native <folder>        the native game on a virtual X server of its own: its title
 //                                      at rest, dealing wait and table, saved as PNGs there
+//   web_screens areas                  one line of JSON: every control's hit rectangle and touch
+//                                      area, by hot id
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 
@@ -79,8 +81,10 @@ int judge(const char* path)
         std::fprintf(stderr, "%s: not an 800 x 600 picture\n", path);
         return 1;
     }
-    std::vector<int> menu;
+    std::vector<int> menu, rows, toggles;
     for (int i = 0; i < 4; ++i) menu.push_back(e2e::menuButtonShown(picture, i) ? 1 : 0);
+    for (int i = 0; i < 4; ++i) rows.push_back(e2e::rowTicked(picture, i) ? 1 : 0);
+    for (int j = 0; j < 2; ++j) toggles.push_back(e2e::toggleTicked(picture, j) ? 1 : 0);
     const bool dealing = e2e::dealingWait(picture);
     const bool idle = e2e::tableIdle(picture);
     std::vector<int> deal, grid;
@@ -101,9 +105,9 @@ int judge(const char* path)
     }
     controls += "}";
     std::printf("{\"dealingWait\":%s,\"revealWait\":%s,\"tableIdle\":%s,\"settingsOpen\":%s,\"menuButtons\":%s,"
-                "\"deal\":%s,\"grid\":%s,\"gridSlots\":%s,\"controls\":%s}\n",
+                "\"rowTicks\":%s,\"toggleTicks\":%s,\"deal\":%s,\"grid\":%s,\"gridSlots\":%s,\"controls\":%s}\n",
                 truth(dealing), truth(e2e::revealWait(picture)), truth(idle), truth(e2e::settingsOpen(picture)),
-                list(menu).c_str(), list(deal).c_str(), list(grid).c_str(),
+                list(menu).c_str(), list(rows).c_str(), list(toggles).c_str(), list(deal).c_str(), list(grid).c_str(),
                 [] {
                     std::vector<int> corners;
                     for (int s = 0; s < 20; ++s) {
@@ -113,6 +117,23 @@ int judge(const char* path)
                     return list(corners);
                 }().c_str(),
                 controls.c_str());
+    return 0;
+}
+
+// Every control's hit rectangle and touch area (input/input.h), bounds inclusive, by hot id.
+int areas()
+{
+    std::string text = "{";
+    for (const HotRect& hit : hotRects) {
+        for (const HotRect& touch : touchAreas) {
+            if (touch.id != hit.id) continue;
+            if (text.size() > 1) text += ",";
+            text += "\"" + std::to_string(hit.id) + "\":{\"hit\":" +
+                    list({hit.left, hit.right, hit.top, hit.bottom}) + ",\"touch\":" +
+                    list({touch.left, touch.right, touch.top, touch.bottom}) + "}";
+        }
+    }
+    std::printf("%s}\n", text.c_str());
     return 0;
 }
 
@@ -150,6 +171,7 @@ int main(int argc, char** argv)
     const std::string command = argc == 3 ? argv[1] : "";
     if (command == "judge") return judge(argv[2]);
     if (command == "native") return native(argv[2]);
-    std::fprintf(stderr, "usage: web_screens judge <picture.png> | native <folder>\n");
+    if (argc == 2 && std::string(argv[1]) == "areas") return areas();
+    std::fprintf(stderr, "usage: web_screens judge <picture.png> | native <folder> | areas\n");
     return 2;
 }

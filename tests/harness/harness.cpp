@@ -191,6 +191,12 @@ Input withEscape(Input in)
     return in;
 }
 
+Input byTouch(Input in)
+{
+    in.touch = true;
+    return in;
+}
+
 std::string describe(const Pixel& p)
 {
     char text[64];
@@ -503,6 +509,9 @@ void __wrap_al_get_mouse_state(ALLEGRO_MOUSE_STATE* state)
     state->buttons = in.buttons;
     state->display = display;
 }
+
+// Whether a touch gave the pointer, as of the latest read of the mouse.
+bool __wrap__Z18pressCameFromTouchv() { return lastInput.touch; }
 
 void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state)
 {

@@ -25,6 +25,7 @@ struct Input {
     int y = 0;
     int buttons = 0;  // bit 0 primary, bit 1 secondary
     bool escape = false;
+    bool touch = false;  // the pointer moved or pressed by a touch (pressCameFromTouch)
 };
 
 // ---- Controls ----
@@ -32,9 +33,10 @@ struct Input {
 Input over(int hotId);
 // Over the caption, far from every control.
 constexpr Input awayFromControls{100, 30, 0, false};
-// The same place with the primary button down, or with Escape down.
+// The same place with the primary button down, or with Escape down, or reached by a touch.
 Input pressed(Input in);
 Input withEscape(Input in);
+Input byTouch(Input in);
 
 // The screens and operations the harness follows: each is wrapped at link time (see
 // tests/CMakeLists.txt), so that a poll is known to be the main table's own or an operation's.

@@ -23,15 +23,35 @@ const pollInterval = 100;
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'magiczne-pary-web-'));
 
+const browserArguments = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'];
 function launch() {
-  return chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox']
-  });
+  return chromium.launch({executablePath: chromiumPath, headless: true, args: browserArguments});
 }
 
-// A page of the game, with every console error and uncaught exception kept in `errors`.
+// A browser with a profile of its own on disk, as a person's is: some of Chromium's judgements
+// (whether a site installs) are never made in the throwaway profiles launch() gives.
+function launchWithProfile(folder, options = {}) {
+  return chromium.launchPersistentContext(folder, Object.assign(
+    {executablePath: chromiumPath, headless: true, args: browserArguments}, options));
+}
+
+// A phone as Chromium emulates one: 412 x 915 CSS px at 2.625 device pixels each, touch and a
+// mobile viewport, held sideways (915 x 412) or upright. Scripts to run before the page's own.
+async function phoneContext(browser, {upright = false, initScripts = []} = {}) {
+  const viewport = upright ? {width: 412, height: 915} : {width: 915, height: 412};
+  const context = await browser.newContext({viewport, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true});
+  for (const script of initScripts) await context.addInitScript(script);
+  return context;
+}
+
+// Every control's hit rectangle and touch area in picture pixels, [left, right, top, bottom]
+// inclusive, by hot id (src/input/input.h), as web_screens reads them from the game's tables.
+function controlAreas() {
+  return JSON.parse(execFileSync(webScreens, ['areas'], {encoding: 'utf8'}));
+}
+
+// A page of the game, with every console error and uncaught exception kept in `errors`; options:
+// the context to open it in, and what to do to the page before it loads.
 async function openGame(browser, url, options = {}) {
   const context = options.context || await browser.newContext({viewport: {width: 1000, height: 700}, hasTouch: true});
   const page = await context.newPage();
@@ -41,6 +61,7 @@ async function openGame(browser, url, options = {}) {
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', function (error) { errors.push(String(error.stack || error)); });
+  if (options.beforeLoad) await options.beforeLoad(page);
   const started = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => document.getElementById('loading').hidden, null, {timeout: hangTimeout});
@@ -132,8 +153,9 @@ async function waitForAnimationOver(page, since = 0) {
 }
 
 module.exports = {
-  launch, openGame, canvasPicture, judge, waitForScreen, waitForSteadyPicture, waitForAnimationOver, click, tap, serve,
-  siteFolder, sitePath, webScreens, scratch, hangTimeout
+  launch, launchWithProfile, openGame, phoneContext, controlAreas, canvasPicture, judge, waitForScreen, waitForSteadyPicture,
+  waitForAnimationOver, click, tap, pagePoint, serve, siteFolder, sitePath, webScreens, scratch, hangTimeout,
+  chromiumPath
 };
 
 // Per rectangle [x, y, w, h] of two 800 x 600 PNGs: the largest difference of any channel of any
