@@ -103,6 +103,13 @@ mergeInto(LibraryManager.library, {
     if (change && change.catch) change.catch(function() {});
   },
 
+  // The game has flipped a frame: the page shows the latest one at its next display frame
+  // (src/platform/web.cpp). Between two display frames the game may flip several; only the last
+  // reaches the canvas.
+  game_ask_for_display_frame: function() {
+    requestAnimationFrame(function() { _game_show_frame(); });
+  },
+
   // Whether the pointer's latest move or press was a touch's, as the page saw it (web/page.js).
   game_press_came_from_touch: function() {
     return Module.pressCameFromTouch && Module.pressCameFromTouch() ? 1 : 0;

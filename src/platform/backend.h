@@ -23,6 +23,11 @@ struct Area {
 
 extern bool singleBuffered;  // the window keeps what it shows across a flip (window.cpp sets it)
 
+// Shows the window the latest frame flipped, now: what a flip left for the display frame the
+// platform asked for (showAtDisplayFrame). A frame still being drawn is not shown: the platform
+// is asked for the next display frame instead.
+void showLatestFrame();
+
 // ---- Placement and scaling (placement.cpp) ----
 
 extern bool repaintPending;  // the window lacks the picture: the next flip shows it whole
@@ -91,7 +96,12 @@ constexpr int desktopWindowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_E
 // A key the platform itself answers (F11: full screen on the desktop).
 void takePlatformKey(int keycode);
 
-// A flip has just shown the picture.
+// A flip's frame is shown at the platform's next display frame rather than at once: true when the
+// platform has asked for that frame (the web), and will call showLatestFrame then; false when the
+// flip is to show it now (the desktop, where showing costs next to nothing).
+bool showAtDisplayFrame();
+
+// The window has just been shown the picture.
 void pictureShown();
 
 // Rests for a frame: `seconds` asked for, `ahead` of them still left once the lateness is taken

@@ -23,6 +23,9 @@ void takePlatformKey(int keycode)
     if (keycode == ALLEGRO_KEY_F11) toggleFullScreen();
 }
 
+// A single-buffered window gets only the changed rectangle at a flip: next to nothing to show.
+bool showAtDisplayFrame() { return false; }
+
 void pictureShown() {}
 
 void restFor(double /*seconds*/, double ahead)

@@ -1,5 +1,5 @@
-// The back buffer every screen draws on, what of it changed since the last flip, and the flip
-// that shows the window just that.
+// The back buffer every screen draws on, what of it the window has not been shown yet, and the
+// flip that shows the window just that: at once, or at the platform's next display frame.
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +16,9 @@ constexpr Area wholePicture{0, 0, windowWidth, windowHeight};
 bool copyToWindow = true;
 bool wholeFrames = false;
 
-Area changedSinceFlip = wholePicture;  // drawn on the back buffer since the last flip
-Area offCanvas = wholePicture;         // where the back buffer may differ from canvas
+Area unshown = wholePicture;    // drawn on the back buffer since the window last got it
+Area offCanvas = wholePicture;  // where the back buffer may differ from canvas
+bool drawnSinceFlip = false;    // the back buffer holds a frame still being drawn
 
 Area unite(const Area& a, const Area& b)
 {
@@ -48,8 +49,8 @@ void showChanges()
 {
     if (!singleBuffered || wholeFrames || repaintPending) {
         showWholePicture();
-    } else if (!changedSinceFlip.empty()) {
-        showArea(changedSinceFlip);
+    } else if (!unshown.empty()) {
+        showArea(unshown);
     }
     repaintPending = false;
 }
@@ -64,7 +65,9 @@ void noteDrawn(float x, float y, float w, float h)
     if (target != backBuffer && target != canvas) return;
     const Area drawn = areaOf(x, y, w, h);
     offCanvas = unite(offCanvas, drawn);
-    if (target == backBuffer) changedSinceFlip = unite(changedSinceFlip, drawn);
+    if (target != backBuffer) return;
+    unshown = unite(unshown, drawn);
+    drawnSinceFlip = true;
 }
 
 // canvas is opaque everywhere (it starts opaque black and everything is drawn over that), so a
@@ -79,26 +82,39 @@ void showCanvas()
                               static_cast<float>(stale.width()), static_cast<float>(stale.height()),
                               static_cast<float>(stale.left), static_cast<float>(stale.top), 0);
     }
-    changedSinceFlip = unite(changedSinceFlip, stale);
+    unshown = unite(unshown, stale);
     offCanvas = {};
+    drawnSinceFlip = true;
 }
 
 // The library flips (or, single-buffered, flushes) the window only while the window is the target.
+void showLatestFrame()
+{
+    if (drawnSinceFlip) {
+        showAtDisplayFrame();  // half a frame is no picture: the next display frame shows it whole
+        return;
+    }
+    ALLEGRO_BITMAP* target = al_get_target_bitmap();
+    al_set_target_backbuffer(display);
+    showChanges();
+    al_flip_display();
+    al_set_target_bitmap(target);
+    unshown = {};
+    pictureShown();
+}
+
 // The window's events come first, as they may make the back buffer anew (placement.cpp).
 void flipDisplay()
 {
     takeWindowEvents();
-    if (copyToWindow) {
-        ALLEGRO_BITMAP* target = al_get_target_bitmap();
-        al_set_target_backbuffer(display);
-        showChanges();
+    drawnSinceFlip = false;
+    if (!copyToWindow) {
         al_flip_display();
-        al_set_target_bitmap(target);
-    } else {
-        al_flip_display();
+        unshown = {};
+        pictureShown();
+    } else if (!showAtDisplayFrame()) {
+        showLatestFrame();
     }
-    changedSinceFlip = {};
-    pictureShown();
 }
 
 // Without the picture shown in the window, the window lacks nothing: whatever the window system

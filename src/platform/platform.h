@@ -38,9 +38,11 @@ void noteDrawn(float x, float y, float w, float h);
 // whole at (0, 0), copied only where the two may differ.
 void showCanvas();
 
-// Shows the frame: what was drawn on the back buffer since the last flip reaches the window, then
-// al_flip_display. The picture stays in backBuffer for the next frame to draw on; the drawing
-// target is left as it was. Also takes the window's events (takeWindowEvents).
+// Shows the frame: what was drawn on the back buffer since the window last got it reaches the
+// window, then al_flip_display. On the desktop at once; on the web at the page's next display
+// frame, which shows the latest frame flipped by then (a screen shows no more). The picture
+// stays in backBuffer for the next frame to draw on; the drawing target is left as it was. Also
+// takes the window's events (takeWindowEvents).
 void flipDisplay();
 
 // The window lost its picture (uncovered, resized, full screen toggled): the next flip shows the

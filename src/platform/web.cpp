@@ -1,7 +1,8 @@
-// The web page: the page's side of every wait (web/game_library.js), rests pooled to the browser's
-// timer steps, sound that sleeps with the page's audio context, and another game in the same
-// page after the end panel.
+// The web page: the page's side of every wait (web/game_library.js), frames shown at the page's
+// display frames, rests pooled to the browser's timer steps, sound that sleeps with the page's
+// audio context, and another game in the same page after the end panel.
 #include <allegro5/allegro_audio.h>
+#include <emscripten/emscripten.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@ void game_sound_output(int on);                // the audio context resumed or s
 void game_report_startup(double fraction);     // start-up this far (1: the first picture is shown)
 void game_note_rest(double seconds);           // a rest asked for, for the benchmark (bench/web.js)
 int game_press_came_from_touch();              // the pointer's latest move or press was a touch's
+void game_ask_for_display_frame();             // game_show_frame at the page's next display frame
 }
 
 namespace {
@@ -42,6 +44,7 @@ constexpr int pageWindowFlags = ALLEGRO_GENERATE_EXPOSE_EVENTS;
 
 double lastYield = 0.0;  // al_get_time when the page last had its turn
 bool firstPictureShown = false;
+bool displayFrameAsked = false;
 
 void yieldToPage(double milliseconds)
 {
@@ -58,6 +61,23 @@ WindowRecipe windowRecipe() { return {pageWindowFlags, 0, 0, true, nullptr}; }
 void prepareWindow() { setenv(sdlYieldOnFlip, "0", 1); }
 
 void takePlatformKey(int /*keycode*/) {}  // full screen is the page's button
+
+// Every picture the canvas gets is work for the browser's GPU process, and a screen shows one
+// picture per display frame: the card flights flip about five times as often. A flip only asks
+// for the next display frame, which shows whatever frame was flipped last by then.
+bool showAtDisplayFrame()
+{
+    if (!displayFrameAsked) game_ask_for_display_frame();
+    displayFrameAsked = true;
+    return true;
+}
+
+// Called by the page at its display frame, while the game waits or rests.
+extern "C" EMSCRIPTEN_KEEPALIVE void game_show_frame()
+{
+    displayFrameAsked = false;
+    showLatestFrame();
+}
 
 void pictureShown()
 {
