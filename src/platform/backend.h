@@ -23,9 +23,10 @@ struct Area {
 
 extern bool singleBuffered;  // the window keeps what it shows across a flip (window.cpp sets it)
 
-// Shows the window the latest frame flipped, now: what a flip left for the display frame the
-// platform asked for (showAtDisplayFrame). A frame still being drawn is not shown: the platform
-// is asked for the next display frame instead.
+// Shows the window the back buffer's picture now: at once at a flip, or at the display frame the
+// platform asked for (showAtDisplayFrame). The game gives the platform its turns only once a
+// frame is drawn whole (in its rest, or in a wait), so what the display frame shows is the latest
+// frame drawn: the one flipped last, or the next one during a rest that comes before its flip.
 void showLatestFrame();
 
 // ---- Placement and scaling (placement.cpp) ----

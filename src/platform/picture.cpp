@@ -18,7 +18,6 @@ bool wholeFrames = false;
 
 Area unshown = wholePicture;    // drawn on the back buffer since the window last got it
 Area offCanvas = wholePicture;  // where the back buffer may differ from canvas
-bool drawnSinceFlip = false;    // the back buffer holds a frame still being drawn
 
 Area unite(const Area& a, const Area& b)
 {
@@ -65,9 +64,7 @@ void noteDrawn(float x, float y, float w, float h)
     if (target != backBuffer && target != canvas) return;
     const Area drawn = areaOf(x, y, w, h);
     offCanvas = unite(offCanvas, drawn);
-    if (target != backBuffer) return;
-    unshown = unite(unshown, drawn);
-    drawnSinceFlip = true;
+    if (target == backBuffer) unshown = unite(unshown, drawn);
 }
 
 // canvas is opaque everywhere (it starts opaque black and everything is drawn over that), so a
@@ -84,16 +81,11 @@ void showCanvas()
     }
     unshown = unite(unshown, stale);
     offCanvas = {};
-    drawnSinceFlip = true;
 }
 
 // The library flips (or, single-buffered, flushes) the window only while the window is the target.
 void showLatestFrame()
 {
-    if (drawnSinceFlip) {
-        showAtDisplayFrame();  // half a frame is no picture: the next display frame shows it whole
-        return;
-    }
     ALLEGRO_BITMAP* target = al_get_target_bitmap();
     al_set_target_backbuffer(display);
     showChanges();
@@ -107,7 +99,6 @@ void showLatestFrame()
 void flipDisplay()
 {
     takeWindowEvents();
-    drawnSinceFlip = false;
     if (!copyToWindow) {
         al_flip_display();
         unshown = {};

@@ -207,6 +207,45 @@ test('after the page is held up for two seconds in the middle of the deal, the d
   await context.close();
 });
 
+// The card flights flip about 330 times a second; a screen shows 60. Every picture the canvas gets
+// is work for the browser's GPU process, so the game shows it one at most per display frame: the
+// latest frame flipped. A picture reaches the canvas when the game draws on the canvas's own
+// framebuffer (WebGL's null one) instead of its back buffer's.
+test('the deal gives the canvas at most one picture per display frame, and ends on the dealt pairs', async function () {
+  const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+  await context.addInitScript(function () {
+    window.addEventListener('DOMContentLoaded', function () { window.Module.gameRests = []; });
+    window.pictures = {shown: 0, displayFrames: 0};
+    const bind = WebGLRenderingContext.prototype.bindFramebuffer;
+    WebGLRenderingContext.prototype.bindFramebuffer = function (target, framebuffer) {
+      if (framebuffer === null) window.pictures.shown++;
+      return bind.call(this, target, framebuffer);
+    };
+    const count = function () {
+      window.pictures.displayFrames++;
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  });
+  const game = await web.openGame(browser, site.url, {context});
+  await web.waitForSteadyPicture(game.page, 250);
+  const since = await game.page.evaluate(() => window.Module.gameRests.length);
+  const before = await game.page.evaluate(() => Object.assign({}, window.pictures));
+  await web.click(game.page, [400, 300]);
+  await web.waitForAnimationOver(game.page, since);
+  const after = await game.page.evaluate(() => Object.assign({}, window.pictures));
+  const flips = (await game.page.evaluate(() => window.Module.gameRests.length)) - since;
+  const shown = after.shown - before.shown;
+  const displayFrames = after.displayFrames - before.displayFrames;
+  console.log('the deal: ' + flips + ' frames flipped, ' + shown + ' pictures shown, ' + displayFrames + ' display frames');
+  assert.ok(shown >= 1, 'the deal was shown');
+  assert.ok(shown <= displayFrames + 1, shown + ' pictures in ' + displayFrames + ' display frames');
+  const dealt = await web.waitForScreen(game.page, (v) => v.dealingWait && v.deal.every((face) => face >= 0), 'the dealt pairs');
+  assert.equal(new Set(dealt.deal).size, 20);
+  assertNoConsoleErrors(game);
+  await context.close();
+});
+
 test('after the first visit the trick plays with the server stopped', async function () {
   const own = await web.serve(web.siteFolder, web.sitePath);
   const context = await browser.newContext({viewport: {width: 1000, height: 700}});
