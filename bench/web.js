@@ -23,8 +23,8 @@ const repeatedVisits = 5;  // first visits measured again in the browser already
 const viewport = {width: 1000, height: 700};
 
 // The animation judged from outside: "Dalej" on the dealing wait starts the cards' flights to the
-// grid, 4.79 s on the game's clock. The GPU process's CPU is summed over the 10 s after the click
-// (longer only when the picture has not caught up by then: until a second after it has).
+// grid, 4.79 s on the game's clock. The GPU process's CPU is summed over the 10 s after the click;
+// when the picture has not caught up by then, also until a second after it has.
 const windowSeconds = 10;
 const afterCatchUpSeconds = 1;
 const settleSeconds = 1;  // the pointer rests on the button this long first, the GPU process idle
@@ -38,8 +38,18 @@ function instrumentPage() {
   window.benchCounts = {timeouts: 0, animationFrames: 0, messages: 0};
   const setTimeoutOriginal = window.setTimeout;
   window.setTimeout = function () { window.benchCounts.timeouts++; return setTimeoutOriginal.apply(this, arguments); };
+  // Start-up, on the page's clock (0: navigation): the WebAssembly compiled and instantiated, the
+  // game's main begun, the WebGL context made, the audio context made (each call's start and
+  // length), the first display frame asked for (a build that shows its flips at display frames
+  // asks at its first flip).
+  const startup = window.benchStartup = {wasm: [], contexts: [], audio: [], mainAt: null, firstFrameAskedAt: null,
+                                       firstPictureFrameAt: null};
   const requestFrameOriginal = window.requestAnimationFrame;
-  window.requestAnimationFrame = function () { window.benchCounts.animationFrames++; return requestFrameOriginal.apply(this, arguments); };
+  window.requestAnimationFrame = function () {
+    window.benchCounts.animationFrames++;
+    if (startup.firstFrameAskedAt === null) startup.firstFrameAskedAt = performance.now();
+    return requestFrameOriginal.apply(this, arguments);
+  };
   const postOriginal = MessagePort.prototype.postMessage;
   MessagePort.prototype.postMessage = function () { window.benchCounts.messages++; return postOriginal.apply(this, arguments); };
   // The benchmark's own reads of the canvas (a PNG of the WebGL picture, tens of milliseconds of
@@ -59,9 +69,6 @@ function instrumentPage() {
     for (const entry of list.getEntries()) window.benchLongTasks.push([entry.startTime, entry.duration]);
   }).observe({type: 'longtask', buffered: true});
 
-  // Start-up, on the page's clock (0: navigation): the WebAssembly compiled and instantiated, the
-  // WebGL context made, the audio context made (each call's start and length).
-  const startup = window.benchStartup = {wasm: [], contexts: [], audio: []};
   for (const name of ['instantiateStreaming', 'compileStreaming', 'instantiate', 'compile']) {
     const original = WebAssembly[name];
     if (!original) continue;
@@ -84,6 +91,22 @@ function instrumentPage() {
     }
     return context;
   };
+  // The page notes the first picture when the game reports it (at its flip, or at the display
+  // frame that shows it); the display frame after that note is when the page can have shown it.
+  let firstPictureAt;
+  Object.defineProperty(window, 'gameFirstPictureAt', {
+    configurable: true, enumerable: true,
+    get: function () { return firstPictureAt; },
+    set: function (value) {
+      firstPictureAt = value;
+      if (startup.firstPictureFrameAt === null) requestFrameOriginal(function () { startup.firstPictureFrameAt = performance.now(); });
+    }
+  });
+  // The runtime is ready (the .wasm instantiated, the .data in place): the game's main begins.
+  window.addEventListener('DOMContentLoaded', function () {
+    const module = window.Module;
+    if (module && !module.onRuntimeInitialized) module.onRuntimeInitialized = function () { startup.mainAt = performance.now(); };
+  });
   for (const name of ['AudioContext', 'webkitAudioContext']) {
     const Original = window[name];
     if (!Original) continue;
@@ -283,8 +306,9 @@ async function timersWhileWaiting(page) {
 
 // Where a first visit's time went, in seconds after navigation: the page, the game's script, its
 // .wasm and .data fetched (each as its download ended), the .wasm compiled and instantiated, the
-// WebGL and audio contexts made (when each call began, and how long it held the page), and the
-// title's first picture.
+// game's main begun, the WebGL and audio contexts made (when each call began, and how long it held
+// the page), the first display frame asked for, the title's first picture as the game reports it
+// and the display frame after it.
 async function firstVisitSteps(page) {
   const raw = await page.evaluate(function () {
     const resources = performance.getEntriesByType('resource').map((e) => ({name: e.name, startTime: e.startTime, responseEnd: e.responseEnd}));
@@ -307,6 +331,9 @@ async function firstVisitSteps(page) {
     wasmReady: instantiated.length ? instantiated[0].doneAt / 1000 : null,
     wasmCalls: raw.startup.wasm.map((w) => w.call + (w.failed ? ' (failed)' : '')),
     dataFetched: fetched('.data'),
+    mainAt: raw.startup.mainAt === null ? null : raw.startup.mainAt / 1000,
+    firstFrameAskedAt: raw.startup.firstFrameAskedAt === null ? null : raw.startup.firstFrameAskedAt / 1000,
+    firstPictureFrameAt: raw.startup.firstPictureFrameAt === null ? null : raw.startup.firstPictureFrameAt / 1000,
     webglAt: context ? context.at / 1000 : null,
     webglSeconds: context ? context.seconds : null,
     webglCalls: raw.startup.contexts.length,
@@ -322,8 +349,8 @@ function describeSteps(steps) {
   const at = (value) => (value === null ? '-' : value.toFixed(2));
   return 'page ' + at(steps.pageFetched) + ', script ' + at(steps.scriptFetched) + ', .wasm fetched ' + at(steps.wasmFetched) +
     ' (compiling asked ' + at(steps.wasmAsked) + ', ready ' + at(steps.wasmReady) + '), .data fetched ' + at(steps.dataFetched) +
-    ', WebGL context at ' + at(steps.webglAt) + ' for ' + at(steps.webglSeconds) + ', audio context at ' + at(steps.audioAt) +
-    ' for ' + (steps.audioSeconds === null ? '-' : steps.audioSeconds.toFixed(3)) + ', first picture ' + at(steps.firstPicture) + ' s';
+    ', main ' + at(steps.mainAt) + ', WebGL context at ' + at(steps.webglAt) + ' for ' + at(steps.webglSeconds) + ', audio context at ' + at(steps.audioAt) +
+    ' for ' + (steps.audioSeconds === null ? '-' : steps.audioSeconds.toFixed(3)) + ', display frame first asked ' + at(steps.firstFrameAskedAt) + ', first picture ' + at(steps.firstPicture) + ' (the display frame after it ' + at(steps.firstPictureFrameAt) + ') s';
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
@@ -351,10 +378,12 @@ async function judgeAnimation(page, point, rate, browserProcesses) {
   // Resolves in the page when the read returns; nothing polls the page meanwhile.
   let readReturnedAt = null;
   const read = page.evaluate(() => window.benchWatch.done).then(function () { readReturnedAt = Date.now(); });
+  await sleep(clickedAt + windowSeconds * 1000 - Date.now());
+  const atWindowEnd = gpu.sample(browserProcesses);
   await Promise.race([read, sleep(web.hangTimeout)]);
   if (readReturnedAt === null) throw new Error('the animation after the click never ended (no read of the canvas)');
-  await sleep(Math.max(clickedAt + windowSeconds * 1000, readReturnedAt + afterCatchUpSeconds * 1000) - Date.now());
-  const after = gpu.sample(browserProcesses);
+  await sleep(readReturnedAt + afterCatchUpSeconds * 1000 - Date.now());
+  const after = readReturnedAt + afterCatchUpSeconds * 1000 > atWindowEnd.at ? gpu.sample(browserProcesses) : atWindowEnd;
   const busy = watcher.stop();
   const machineAfter = gpu.machineTicks();
   if (rate > 1) await devtools.send('Emulation.setCPUThrottlingRate', {rate: 1});
@@ -366,23 +395,28 @@ async function judgeAnimation(page, point, rate, browserProcesses) {
             readAt: w.readAt, readReturnedAt: w.readReturnedAt, pixel: w.pixel, restsAfterRead: w.restsAfterRead,
             gameSeconds: w.gameSeconds, floorFrames: window.floorFrames};
   });
-  const used = gpu.spent(before, after);
+  const used = gpu.spent(before, atWindowEnd);
+  const usedUntilCaughtUp = gpu.spent(before, after);
   const idleFrom = busy.filter(([, cores]) => cores > 0.1).reduce((latest, [t]) => Math.max(latest, t), 0);
   const lastRest = watch.rests.length ? watch.rests[watch.rests.length - 1] : null;
   return {
     rate,
     load,
     machineBusyCores: gpu.machineBusy(machineBefore, machineAfter) * os.cpus().length,
-    windowSeconds: (after.at - before.at) / 1000,
+    windowSeconds: (atWindowEnd.at - before.at) / 1000,
     gpuSeconds: used.gpuSeconds,
     browserSeconds: used.browserSeconds,
+    // a window that ends a second after the picture caught up, where that is later
+    longWindowSeconds: (after.at - before.at) / 1000,
+    gpuSecondsUntilCaughtUp: usedUntilCaughtUp.gpuSeconds,
     gpuBusyUntilSeconds: idleFrom,  // the end of the last quarter second the GPU process used over 0.1 core
     gameSeconds: watch.gameSeconds,
     rests: watch.rests.length,
     floorFrames: watch.floorFrames,
     // the game's own loop: the end of its last rest against the click, on the page's clock
     gameLoopSeconds: lastRest ? (lastRest[0] - watch.pressAt) / 1000 + lastRest[1] : null,
-    animationOverSeconds: (watch.overAt - watch.pressAt) / 1000,
+    animationOverSeconds: (watch.overAt - watch.pressAt) / 1000,  // the game asleep (the floor's last frame drawn)
+    displayFrameSeconds: (watch.frameAt - watch.pressAt) / 1000,  // the display frame after it
     readAskedSeconds: (watch.readAt - watch.pressAt) / 1000,
     readReturnedSeconds: (watch.readReturnedAt - watch.pressAt) / 1000,
     readSeconds: (watch.readReturnedAt - watch.readAt) / 1000,
@@ -442,6 +476,7 @@ async function sideBySide(browser, sites, rates, repetitions, webgl) {
       for (const [name, site] of sites) {
         const judged = await measureSite(browser, site, rate, browserProcesses);
         judged.gpuAgainstFloor = judged.gpuSeconds / floor.gpuSeconds;
+        judged.gpuUntilCaughtUpAgainstFloor = judged.gpuSecondsUntilCaughtUp / floor.gpuSecondsUntilCaughtUp;
         run.sites[name] = judged;
       }
       runs.push(run);
@@ -458,12 +493,16 @@ function describeJudged(name, judged) {
     (judged.gpuAgainstFloor !== undefined ? ' = ' + seconds(judged.gpuAgainstFloor) + ' x floor' : '') +
     ', browser ' + seconds(judged.browserSeconds) + ' s, GPU busy until ' + seconds(judged.gpuBusyUntilSeconds) + ' s' +
     '; caught up ' + seconds(judged.readReturnedSeconds) + ' s after the click / ' + seconds(judged.gameSeconds) + ' s = ' +
-    seconds(judged.catchUp, 3) + ' (read asked at ' + seconds(judged.readAskedSeconds) + ' s, took ' + seconds(judged.readSeconds, 3) + ' s)';
+    seconds(judged.catchUp, 3) + ' (over at ' + seconds(judged.animationOverSeconds) + ' s, next display frame ' +
+    seconds(judged.displayFrameSeconds) + ' s, read asked ' + seconds(judged.readAskedSeconds) + ' s, took ' + seconds(judged.readSeconds, 3) + ' s)';
   if (judged.floorFrames) line += ', ' + judged.floorFrames + ' frames';
   if (judged.gameLoopSeconds !== null && judged.floorFrames === undefined) line += ', game loop ' + seconds(judged.gameLoopSeconds) + ' s';
   if (judged.restsAfterRead) line += '; ' + judged.restsAfterRead + ' RESTS AFTER THE READ';
   if (judged.consoleErrors && judged.consoleErrors.length) line += '; console errors: ' + judged.consoleErrors.join(' | ');
-  if (judged.windowSeconds > windowSeconds + 0.5) line += '; window ' + seconds(judged.windowSeconds) + ' s';
+  if (judged.longWindowSeconds > judged.windowSeconds + 0.5) {
+    line += '; GPU until it caught up: ' + seconds(judged.gpuSecondsUntilCaughtUp) + ' s over ' + seconds(judged.longWindowSeconds) + ' s' +
+      (judged.gpuUntilCaughtUpAgainstFloor !== undefined ? ' = ' + seconds(judged.gpuUntilCaughtUpAgainstFloor) + ' x floor' : '');
+  }
   return line;
 }
 
@@ -490,7 +529,8 @@ function summarize(runs, names) {
     for (const name of names) {
       const judged = these.map((r) => r.sites[name]);
       entry[name] = {gpuSeconds: median(judged.map((j) => j.gpuSeconds)), gpuAgainstFloor: median(judged.map((j) => j.gpuAgainstFloor)),
-                     gpuAgainstFloorAll: judged.map((j) => j.gpuAgainstFloor), catchUp: median(judged.map((j) => j.catchUp)),
+                     gpuAgainstFloorAll: judged.map((j) => j.gpuAgainstFloor),
+                     gpuUntilCaughtUpAgainstFloor: median(judged.map((j) => j.gpuUntilCaughtUpAgainstFloor)), catchUp: median(judged.map((j) => j.catchUp)),
                      catchUpAll: judged.map((j) => j.catchUp), worstCatchUp: Math.max(...judged.map((j) => j.catchUp)),
                      firstPicture: median(judged.map((j) => j.firstVisit.firstPicture))};
     }
@@ -505,7 +545,8 @@ function describeSummary(summary, names) {
     for (const name of names) {
       const site = entry[name];
       lines.push('    ' + name.padEnd(7) + ' GPU ' + seconds(site.gpuSeconds) + ' s = ' + seconds(site.gpuAgainstFloor) + ' x floor (' +
-                 site.gpuAgainstFloorAll.map((r) => seconds(r)).join(', ') + '); caught up ' + seconds(site.catchUp, 3) + ' (' +
+                 site.gpuAgainstFloorAll.map((r) => seconds(r)).join(', ') + '), until caught up ' +
+                 seconds(site.gpuUntilCaughtUpAgainstFloor) + ' x; caught up ' + seconds(site.catchUp, 3) + ' (' +
                  site.catchUpAll.map((r) => seconds(r, 3)).join(', ') + ', worst ' + seconds(site.worstCatchUp, 3) + ')' +
                  (rate === 'x1' ? '; first picture ' + seconds(site.firstPicture) + ' s' : ''));
     }
