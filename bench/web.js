@@ -397,7 +397,7 @@ async function judgeAnimation(page, point, rate, browserProcesses) {
   });
   const used = gpu.spent(before, atWindowEnd);
   const usedUntilCaughtUp = gpu.spent(before, after);
-  const idleFrom = busy.filter(([, cores]) => cores > 0.1).reduce((latest, [t]) => Math.max(latest, t), 0);
+  const busyUntil = busy.filter(([, cores]) => cores > 0.1).reduce((latest, [t]) => Math.max(latest, t), 0);
   const lastRest = watch.rests.length ? watch.rests[watch.rests.length - 1] : null;
   return {
     rate,
@@ -409,7 +409,7 @@ async function judgeAnimation(page, point, rate, browserProcesses) {
     // a window that ends a second after the picture caught up, where that is later
     longWindowSeconds: (after.at - before.at) / 1000,
     gpuSecondsUntilCaughtUp: usedUntilCaughtUp.gpuSeconds,
-    gpuBusyUntilSeconds: idleFrom,  // the end of the last quarter second the GPU process used over 0.1 core
+    gpuBusyUntilSeconds: busyUntil,  // the end of the last quarter second the GPU process used over 0.1 core
     gameSeconds: watch.gameSeconds,
     rests: watch.rests.length,
     floorFrames: watch.floorFrames,
