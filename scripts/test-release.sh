@@ -23,6 +23,7 @@ trap removeElsewhere EXIT
 # The same sources in another folder, at another depth.
 clone=$elsewhere/another/checkout
 git clone -q --no-hardlinks "$checkout" "$clone"
+git -C "$clone" checkout -q --detach "$(git rev-parse HEAD)"
 git diff --binary HEAD >"$elsewhere/changes.diff"
 [[ ! -s $elsewhere/changes.diff ]] || git -C "$clone" apply "$elsewhere/changes.diff"
 git ls-files --others --exclude-standard -z | xargs -0r cp -a --parents -t "$clone"
