@@ -66,8 +66,9 @@ add_custom_target(allegro_prelinked_object DEPENDS ${allegroObject})
 add_library(allegro_prelinked INTERFACE)
 target_link_libraries(allegro_prelinked INTERFACE ${allegroObject} ${thirdPartyArchives} ${systemLibraries})
 
-# No DLL beside the game: the C and C++ runtimes and the thread library are linked in.
-add_link_options(-static)
+# No DLL beside the game: the C and C++ runtimes and the thread library are linked in. No link time
+# in the executable's header either, so that the same sources make the same bytes.
+add_link_options(-static -Wl,--no-insert-timestamp)
 
 # The icon (painted by the generator) and the version, in the executable's resources.
 enable_language(RC)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web game into dist/web/: the page (index.html, page.js), the game (magiczne-pary.js,
 # .wasm, and .data with the data files), the icons (the home screen's among them), the web app
-# manifest and the service worker.
+# manifest (with the version) and the service worker. The same sources make the same site, byte
+# for byte, from any checkout (docs/releasing.md).
 # Static files only, with relative links: any static host serves them from any path.
 # Installs the missing Debian packages, builds the native data generator (build/), the web
 # libraries once (scripts/build-deps.sh web) and the game with Emscripten in build-web/.
@@ -15,7 +16,7 @@ deps=$(scripts/build-deps.sh web)
 # Debian's node modules (acorn and others), which a node from elsewhere does not look for.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DMAGICZNE_PARY_TESTS=OFF \
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DMAGICZNE_PARY_TESTS=OFF -DMAGICZNE_PARY_COMPILER_CACHE=ON \
       -DMAGICZNE_PARY_DEPS="$deps" -DMAGICZNE_PARY_HOST_GENERATOR="$PWD/build/data-build/make-game-data" >/dev/null
 cmake --build build-web -j"$(nproc)" --target magiczne-pary
 
@@ -23,7 +24,15 @@ site=dist/web
 rm -rf "$site"
 mkdir -p "$site"
 cp build-web/magiczne-pary.js build-web/magiczne-pary.wasm build-web/magiczne-pary.data "$site"/
-cp web/index.html web/page.js web/manifest.webmanifest "$site"/
+# The data package's name for itself: Emscripten's file packager draws a random one at every link,
+# which would make each build a new site for the service worker and a browser's cache. The data's
+# own hash changes only when the data does.
+dataId=sha256-$(sha256sum "$site/magiczne-pary.data" | cut -d' ' -f1)
+sed -i -E "s/(\"package_uuid\": *\")[0-9a-f-]{36}\"/\1$dataId\"/" "$site/magiczne-pary.js"
+grep -q "\"package_uuid\": *\"$dataId\"" "$site/magiczne-pary.js" || { echo "no package_uuid in magiczne-pary.js" >&2; exit 1; }
+cp web/index.html web/page.js "$site"/
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-web/CMakeCache.txt)
+sed "s|@PROJECT_VERSION@|$version|" web/manifest.webmanifest >"$site/manifest.webmanifest"
 for size in 32 128 256; do
     cp "build-web/icons/hicolor/${size}x${size}/apps/magiczne-pary.png" "$site/icon-$size.png"
 done
@@ -38,8 +47,8 @@ done
 # The service worker keeps every file above; its version is their hash, so that a new build
 # replaces what a browser kept of the old one.
 files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-version=$(cd "$site" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
+siteVersion=$(cd "$site" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
 list="'./'"
 while read -r file; do list+=", '$file'"; done <<<"$files"
-sed -e "s|@SITE_VERSION@|$version|" -e "s|@SITE_FILES@|$list|" web/service-worker.js >"$site/service-worker.js"
+sed -e "s|@SITE_VERSION@|$siteVersion|" -e "s|@SITE_FILES@|$list|" web/service-worker.js >"$site/service-worker.js"
 echo "$site"

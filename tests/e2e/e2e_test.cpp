@@ -679,18 +679,25 @@ TEST_F(Installed, FromSourceIntoAPrefixPlaysATrickFromAnotherDirectory)
     playFrom(prefix / GAME_INSTALL_BINDIR / "magiczne-pary");
 }
 
+// The package made from build/ by cpack, or the one MAGICZNE_PARY_DEB names (scripts/test-release.sh
+// names the release's).
 TEST_F(Installed, DebianPackagePassesLintianAndUnpackedPlaysATrickFromAnotherDirectory)
 {
-    const fs::path packages = root / "packages";
-    ASSERT_TRUE(runs("cd " + quoted(BUILD_DIR) + " && " + quoted(CPACK_COMMAND) + " -G DEB -B " + quoted(packages)));
-    std::string architecture;
-    FILE* pipe = popen("dpkg --print-architecture", "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[64] = {};
-    if (std::fgets(buffer, sizeof buffer, pipe) != nullptr) architecture = buffer;
-    pclose(pipe);
-    architecture.erase(architecture.find_last_not_of('\n') + 1);
-    const fs::path deb = packages / ("magiczne-pary_" GAME_VERSION "_" + architecture + ".deb");
+    fs::path deb;
+    if (const char* given = std::getenv("MAGICZNE_PARY_DEB"); given != nullptr && *given != '\0') {
+        deb = given;
+    } else {
+        const fs::path packages = root / "packages";
+        ASSERT_TRUE(runs("cd " + quoted(BUILD_DIR) + " && " + quoted(CPACK_COMMAND) + " -G DEB -B " + quoted(packages)));
+        std::string architecture;
+        FILE* pipe = popen("dpkg --print-architecture", "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[64] = {};
+        if (std::fgets(buffer, sizeof buffer, pipe) != nullptr) architecture = buffer;
+        pclose(pipe);
+        architecture.erase(architecture.find_last_not_of('\n') + 1);
+        deb = packages / ("magiczne-pary_" GAME_VERSION "_" + architecture + ".deb");
+    }
     ASSERT_TRUE(fs::is_regular_file(deb)) << deb;
 
     EXPECT_TRUE(runs("lintian --fail-on error " + quoted(deb)));
