@@ -3,8 +3,9 @@
 # folder (the commit, with any change not committed yet applied), then here, minutes later; the
 # two SHA256SUMS must be equal (diffoscope shows what differs when they are not). Then each package
 # of dist/ is opened and checked:
-#  - the .deb: lintian, its dependencies found by apt (an install simulated), and the game
-#    unpacked from it played through a trick from another directory;
+#  - the .deb: lintian, installed by apt with what it depends on (its version and desktop entry
+#    checked, then removed again), and the game unpacked from it played through a trick from
+#    another directory;
 #  - the Windows zip and setup program, under Wine: the zip's contents, the executable's version
 #    and --version, the setup program installed silently and its Start-menu entry started, and a
 #    whole trick on the game unpacked from the zip;
@@ -55,7 +56,20 @@ scripts/setup.sh e2e_tests windows_e2e_tests web_screens >/dev/null
 status=0
 
 echo "==== the .deb ====" >&2
-apt-get install --simulate "$deb" >/dev/null || { echo "apt cannot install $deb" >&2; status=1; }
+# Installed as a player installs it, with what it depends on, then removed again: the installed
+# game answers with the release's version, and its desktop entry names it.
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+if DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$deb" >/dev/null; then
+    answer=$(/usr/games/magiczne-pary --version) || true
+    [[ $answer == *" $version" ]] || { echo "the installed game answers \"$answer\" to --version" >&2; status=1; }
+    grep -qx 'Exec=magiczne-pary' /usr/share/applications/magiczne-pary.desktop \
+        || { echo "the installed desktop entry does not start the game" >&2; status=1; }
+    $sudo apt-get purge -y magiczne-pary >/dev/null || status=$?
+else
+    echo "apt cannot install $deb" >&2
+    status=1
+fi
 MAGICZNE_PARY_DEB=$deb build/tests/e2e/e2e_tests \
     --gtest_filter='Installed.DebianPackagePassesLintianAndUnpackedPlaysATrickFromAnotherDirectory' || status=$?
 
