@@ -40,7 +40,7 @@ void showCanvas();
 
 // Shows the frame: what was drawn on the back buffer since the window last got it reaches the
 // window, then al_flip_display. On the desktop at once; on the web at the page's next display
-// frame, which shows the latest frame flipped by then (a screen shows no more). The picture
+// frame, which shows the latest whole frame drawn by then (a screen shows no more). The picture
 // stays in backBuffer for the next frame to draw on; the drawing target is left as it was. Also
 // takes the window's events (takeWindowEvents).
 void flipDisplay();

@@ -64,7 +64,7 @@ void takePlatformKey(int /*keycode*/) {}  // full screen is the page's button
 
 // Every picture the canvas gets is work for the browser's GPU process, and a screen shows one
 // picture per display frame: the card flights flip about five times as often. A flip only asks
-// for the next display frame, which shows whatever frame was flipped last by then.
+// for the next display frame, which shows the latest whole frame drawn by then.
 bool showAtDisplayFrame()
 {
     if (!displayFrameAsked) game_ask_for_display_frame();
