@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -47,11 +48,24 @@ void readInput(png_structp png, png_bytep out, size_t length)
 [[noreturn]] void refuseSheet(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignoreWarning(png_structp, png_const_charp) {}
 
+// libpng allocates a chunk's whole declared length before it reads the chunk, and only warns when
+// that length is over the chunk limit: a few bytes claiming a 2 GB text chunk cost 2 GB before
+// the file turned out to end early. Nothing the reader needs is larger than the largest chunk kept
+// (its rows are a few tens of kilobytes; the image's rows are the game's own), so an ask beyond
+// that is refused, and libpng then refuses the chunk, or the sheet.
+constexpr png_alloc_size_t largestAllocation = 2 * largestChunk;
+png_voidp allocateBounded(png_structp, png_alloc_size_t size)
+{
+    return size > largestAllocation ? nullptr : std::malloc(size);
+}
+void release(png_structp, png_voidp memory) { std::free(memory); }
+
 // libpng's reader over bytes, freed however the reading ends.
 struct PngReader {
     PngReader(const unsigned char* data, size_t size) : input{data, size, 0}
     {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, refuseSheet, ignoreWarning);
+        png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, refuseSheet, ignoreWarning, nullptr,
+                                       allocateBounded, release);
         if (png != nullptr) info = png_create_info_struct(png);
         if (info != nullptr) png_set_read_fn(png, &input, readInput);
     }
