@@ -158,9 +158,9 @@ Image cardMask()
 // The soft shadow a card casts, `offset` pixels down and right, on a clear w x h image.
 Image cardShadow(int w, int h, float opacity, int offset, float softness)
 {
-    Image shadow(w, h);
+    Image shadow = blank(w, h);
     over(shadow, colourise(cardMask(), rgb(0, 0, 0, opacity)), offset, offset);
-    Image out(w, h);
+    Image out = blank(w, h);
     over(out, blur(shadow, softness), 0, 0);
     return out;
 }
@@ -447,7 +447,7 @@ Image courtHalf(Fonts& fonts, const std::string& rank, Suit suit)
     const Image crown = crownMask(rank);
     const Image jewels = crownJewels(rank, ink);
 
-    Image half(faceWidth, halfFaceHeight);
+    Image half = blank(faceWidth, halfFaceHeight);
     copyInto(half, colourise(panel, cream), 0, 0);
     over(half, hatch, 0, 0);
     over(half, colourise(dilate(crown, crownOutlineRadius), crownOutline), 0, 0);

@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/data_names.h"
+#include "gfx/atlas.h"
 #include "icons.h"
 #include "pieces.h"
 #include "sound.h"
@@ -69,12 +71,18 @@ bool startAllegro()
            al_init_primitives_addon();
 }
 
-bool writeSheet(const std::string& fontPath, const std::string& dir)
+// The sheet at every art scale, each painted from the shapes and the font afresh.
+bool writeSheets(const std::string& fontPath, const std::string& dir)
 {
+    static_assert(std::size(dataFile::sheetAtScale) == atlas::largestArtScale, "one sheet for every art scale");
     gen::Fonts fonts(fontPath);
-    if (!savePng(gen::paintSheet(fonts), dir + dataFile::sheet)) {
-        std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), dataFile::sheet);
-        return false;
+    for (int k = 1; k <= atlas::largestArtScale; ++k) {
+        const gen::PaintingScale scale(k);
+        const char* name = dataFile::sheetAtScale[k - 1];
+        if (!savePng(gen::paintSheet(fonts), dir + name)) {
+            std::fprintf(stderr, "make-game-data: cannot write %s%s\n", dir.c_str(), name);
+            return false;
+        }
     }
     return true;
 }
@@ -110,7 +118,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     try {
-        if (!writeSheet(font, dir) || !gen::writeIcons(dir + dataFile::sheet, argv[3]) ||
+        if (!writeSheets(font, dir) || !gen::writeIcons(dir + dataFile::sheet, argv[3]) ||
             !gen::writeWindowsIcon(argv[3]) || !writeSounds(dir)) {
             return EXIT_FAILURE;
         }

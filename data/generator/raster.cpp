@@ -21,6 +21,11 @@ constexpr float brushRimHalfWidth = 0.5f;
 // Larger than any ink extent, for starting a running minimum or maximum.
 constexpr float unbounded = 1e9f;
 
+int scaleInUse = 1;
+
+// Layer pixels per sheet unit at the art scale in use.
+int resolution() { return supersample * scaleInUse; }
+
 // The brush's coverage of (x, y) when dilating `mask`, looking `reach` pixels around it.
 float brushCoverage(const Image& mask, int x, int y, float radius, int reach)
 {
@@ -132,7 +137,18 @@ Rgba mix(Rgba x, Rgba y, float t)
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
+int artScale() { return scaleInUse; }
+
+PaintingScale::PaintingScale(int k) : previous(scaleInUse) { scaleInUse = k; }
+PaintingScale::~PaintingScale() { scaleInUse = previous; }
+
+float unitCentre(int pixel) { return (fl(pixel) + pixelCentre) / fl(scaleInUse); }
+
+int unitOf(int pixel) { return pixel / scaleInUse; }
+
 Image::Image(int w, int h) : width(w), height(h), pixels(channelCount * static_cast<size_t>(w) * h, 0.0f) {}
+
+Image blank(int w, int h) { return Image(w * scaleInUse, h * scaleInUse); }
 
 void Image::set(int x, int y, Rgba c)
 {
@@ -145,6 +161,8 @@ void Image::set(int x, int y, Rgba c)
 
 void over(Image& dst, const Image& src, int dx, int dy, float opacity)
 {
+    dx *= scaleInUse;
+    dy *= scaleInUse;
     for (int y = 0; y < src.height; ++y) {
         for (int x = 0; x < src.width; ++x) {
             if (!dst.contains(x + dx, y + dy)) {
@@ -162,6 +180,8 @@ void over(Image& dst, const Image& src, int dx, int dy, float opacity)
 
 void copyInto(Image& dst, const Image& src, int dx, int dy)
 {
+    dx *= scaleInUse;
+    dy *= scaleInUse;
     for (int y = 0; y < src.height; ++y) {
         for (int x = 0; x < src.width; ++x) {
             if (dst.contains(x + dx, y + dy)) {
@@ -207,9 +227,9 @@ Image maskUnion(const Image& a, const Image& b)
 
 Image solid(int w, int h, Rgba c)
 {
-    Image out(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+    Image out = blank(w, h);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
             out.set(x, y, c);
         }
     }
@@ -218,6 +238,7 @@ Image solid(int w, int h, Rgba c)
 
 Image dilate(const Image& mask, float radius)
 {
+    radius *= fl(scaleInUse);
     const int reach = static_cast<int>(std::ceil(radius + 1.0f));
     Image out(mask.width, mask.height);
     for (int y = 0; y < mask.height; ++y) {
@@ -230,6 +251,7 @@ Image dilate(const Image& mask, float radius)
 
 Image blur(const Image& src, float sigma)
 {
+    sigma *= fl(scaleInUse);
     const int reach = static_cast<int>(std::ceil(sigma * blurReachInSigmas));
     const std::vector<float> kernel = gaussianKernel(sigma, reach);
     return blurPass(blurPass(src, kernel, 1, 0), kernel, 0, 1);
@@ -259,7 +281,7 @@ Image gradientFill(const Image& mask, Rgba top, Rgba bottom, float y0, float y1)
     Image out(mask.width, mask.height);
     for (int y = 0; y < mask.height; ++y) {
         // Each row takes the gradient's value at its centre.
-        const float t = std::clamp((fl(y) + 0.5f - y0) / (y1 - y0), 0.0f, 1.0f);
+        const float t = std::clamp((unitCentre(y) - y0) / (y1 - y0), 0.0f, 1.0f);
         const Rgba c = mix(top, bottom, t);
         for (int x = 0; x < mask.width; ++x) {
             out.set(x, y, {c.r, c.g, c.b, c.a * mask.alpha(x, y)});
@@ -295,9 +317,9 @@ Fonts::~Fonts()
     }
 }
 
-ALLEGRO_FONT* Fonts::supersampled(int pixelSize)
+ALLEGRO_FONT* Fonts::supersampled(int unitSize)
 {
-    const int size = pixelSize * supersample;
+    const int size = unitSize * resolution();
     for (const Loaded& entry : loaded) {
         if (entry.size == size) {
             return entry.font;
@@ -313,11 +335,11 @@ ALLEGRO_FONT* Fonts::supersampled(int pixelSize)
 
 ALLEGRO_COLOR toAllegro(Rgba c) { return al_map_rgba_f(c.r * c.a, c.g * c.a, c.b * c.a, c.a); }
 
-Layer::Layer(int w, int h) : width(w), height(h)
+Layer::Layer(int w, int h) : width(w), height(h), scale(scaleInUse)
 {
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
-    bitmap = al_create_bitmap(w * supersample, h * supersample);
+    bitmap = al_create_bitmap(w * supersample * scale, h * supersample * scale);
     if (!bitmap) {
         throw std::runtime_error("cannot create a memory bitmap");
     }
@@ -331,19 +353,21 @@ Layer::~Layer() { al_destroy_bitmap(bitmap); }
 void Layer::target()
 {
     al_set_target_bitmap(bitmap);
-    useScale(supersample);
+    useScale(fl(supersample * scale));
 }
 
 float advanceWidth(Fonts& fonts, int size, const std::string& s, float tracking)
 {
-    return walkGlyphs(fonts.supersampled(size), s, tracking * supersample, [](int32_t, float) {}) / supersample;
+    const float r = fl(resolution());
+    return walkGlyphs(fonts.supersampled(size), s, tracking * r, [](int32_t, float) {}) / r;
 }
 
 InkBox inkBox(Fonts& fonts, int size, const std::string& s, float tracking)
 {
     ALLEGRO_FONT* font = fonts.supersampled(size);
+    const float r = fl(resolution());
     float x0 = unbounded, y0 = unbounded, x1 = -unbounded, y1 = -unbounded;
-    walkGlyphs(font, s, tracking * supersample, [&](int32_t cp, float pen) {
+    walkGlyphs(font, s, tracking * r, [&](int32_t cp, float pen) {
         int bx, by, bw, bh;
         if (!al_get_glyph_dimensions(font, cp, &bx, &by, &bw, &bh) || bw == 0) {
             return;
@@ -353,7 +377,7 @@ InkBox inkBox(Fonts& fonts, int size, const std::string& s, float tracking)
         x1 = std::max(x1, pen + fl(bx + bw));
         y1 = std::max(y1, fl(by + bh));
     });
-    return {x0 / supersample, y0 / supersample, (x1 - x0) / supersample, (y1 - y0) / supersample};
+    return {x0 / r, y0 / r, (x1 - x0) / r, (y1 - y0) / r};
 }
 
 // The glyphs are placed in supersampled pixels with no transform, so that each lands on
@@ -361,11 +385,13 @@ InkBox inkBox(Fonts& fonts, int size, const std::string& s, float tracking)
 void Layer::text(Fonts& fonts, int size, Rgba c, float x, float y, int flags, const std::string& s,
                  float tracking)
 {
+    const PaintingScale layerScale(scale);
     ALLEGRO_FONT* font = fonts.supersampled(size);
+    const float r = fl(resolution());
     al_set_target_bitmap(bitmap);
     useScale(1.0f);
-    const float advance = advanceWidth(fonts, size, s, tracking) * supersample;
-    float left = x * supersample;
+    const float advance = advanceWidth(fonts, size, s, tracking) * r;
+    float left = x * r;
     if (flags & ALLEGRO_ALIGN_CENTRE) {
         left -= advance / 2.0f;
     }
@@ -373,8 +399,8 @@ void Layer::text(Fonts& fonts, int size, Rgba c, float x, float y, int flags, co
         left -= advance;
     }
     const ALLEGRO_COLOR colour = toAllegro(c);
-    const float top = std::round(y * supersample);
-    walkGlyphs(font, s, tracking * supersample, [&](int32_t cp, float pen) {
+    const float top = std::round(y * r);
+    walkGlyphs(font, s, tracking * r, [&](int32_t cp, float pen) {
         al_draw_glyph(font, colour, std::round(left + pen), top, cp);
     });
     target();
@@ -382,13 +408,13 @@ void Layer::text(Fonts& fonts, int size, Rgba c, float x, float y, int flags, co
 
 Image Layer::resolve() const
 {
-    Image out(width, height);
+    Image out(width * scale, height * scale);
     ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
     if (!lock) {
         throw std::runtime_error("cannot lock a memory bitmap");
     }
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
             averageBlock(lock, x, y, out.at(x, y));
         }
     }

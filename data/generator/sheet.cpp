@@ -81,7 +81,7 @@ void layBanners(Image& sheet, Fonts& fonts)
 
 Image paintSheet(Fonts& fonts)
 {
-    Image sheet(atlas::sheetMinWidth, atlas::sheetMinHeight);
+    Image sheet = blank(atlas::sheetMinWidth, atlas::sheetMinHeight);
     layFaces(sheet, fonts);
     lay(sheet, paintDeck(), atlas::deckPiece);
     lay(sheet, paintCardBase(), atlas::cardBase);

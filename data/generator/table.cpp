@@ -104,9 +104,10 @@ constexpr float toggleTickWidth = 2.6f;
 
 // ---- Felt ----
 
+// The shade of the felt's pixel (x, y); the grain is drawn pixel by pixel at every scale.
 float feltShade(int x, int y, Rng& grain)
 {
-    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    const float fx = unitCentre(x) - pixelCentre, fy = unitCentre(y) - pixelCentre;
     float shade = 1.0f;
     for (const Mottle& m : feltMottles) {
         shade += m.strength * valueNoise(m.seed, fx / m.cellSize, fy / m.cellSize, m.period, m.period);
@@ -131,9 +132,11 @@ Image textMask(Fonts& fonts, int w, int h, int size, const std::string& s, float
 }
 
 // The largest size from `largest` down to `smallest` at which the text's ink, with
-// `padding`, fits in `room`; the smallest if none does.
+// `padding`, fits in `room`; the smallest if none does. Measured on the art at scale 1, so that
+// every scale sets the text at the same size.
 int fittingSize(Fonts& fonts, const std::string& s, int largest, int smallest, float padding, float room)
 {
+    const PaintingScale measuredAt(1);
     int size = largest;
     while (size > smallest && inkBox(fonts, size, s).w + padding > room) {
         --size;
@@ -143,9 +146,11 @@ int fittingSize(Fonts& fonts, const std::string& s, int largest, int smallest, f
 
 // ---- Title ----
 
-// The largest size at which the lettering and its suit signs fit across the piece.
+// The largest size at which the lettering and its suit signs fit across the piece, measured at
+// scale 1 as fittingSize is.
 int titleSize(Fonts& fonts)
 {
+    const PaintingScale measuredAt(1);
     const float signs = 2 * (titleSignGap + titleSignSize + titleSignStep + titleMargin);
     int size = titleLargestSize;
     while (inkBox(fonts, size, titleText, titleTracking).w + signs > fl(atlas::titleLogo.w)) {
@@ -175,13 +180,15 @@ TitleSigns titleSigns(float cx, float inkWidth)
     return {blacks.resolve(), reds.resolve()};
 }
 
-// A thin lighter edge along the tops of the strokes, where they catch the light.
+// A thin lighter edge along the tops of the strokes, where they catch the light: a sheet unit
+// deep at every scale.
 Image topEdgeGleam(const Image& letters)
 {
+    const int depth = artScale();
     Image gleam(letters.width, letters.height);
-    for (int y = 1; y < letters.height; ++y) {
+    for (int y = depth; y < letters.height; ++y) {
         for (int x = 0; x < letters.width; ++x) {
-            const float edge = std::max(0.0f, letters.alpha(x, y) - letters.alpha(x, y - 1));
+            const float edge = std::max(0.0f, letters.alpha(x, y) - letters.alpha(x, y - depth));
             gleam.set(x, y, {gleamColour.r, gleamColour.g, gleamColour.b, gleamColour.a * edge});
         }
     }
@@ -190,8 +197,9 @@ Image topEdgeGleam(const Image& letters)
 
 // ---- Buttons ----
 
-// The colour of pixel (x, y) of a w x h button body.
-Rgba buttonBodyColour(int x, int y, int w, int h)
+// The colour of sheet unit (x, y) of a w x h button body; the face's shading is taken at the
+// pixel's centre `down` units from the top.
+Rgba buttonBodyColour(int x, int y, float down, int w, int h)
 {
     if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
         return palette::ink;
@@ -202,7 +210,7 @@ Rgba buttonBodyColour(int x, int y, int w, int h)
     if (y == h - 2 || x == w - 2) {
         return palette::goldDark;
     }
-    const float t = fl(y - buttonBevel) / fl(h - 2 * buttonBevel - 1);  // 0 to 1 down the face
+    const float t = (down - fl(buttonBevel)) / fl(h - 2 * buttonBevel - 1);  // 0 to 1 down the face
     const Rgba c = t < 0.5f ? mix(glossTop, glossBottom, t * 2) : mix(lowTop, lowBottom, (t - 0.5f) * 2);
     if (y == buttonBevel || x == buttonBevel) {
         return mix(c, palette::gold, faceRimGold);
@@ -212,7 +220,7 @@ Rgba buttonBodyColour(int x, int y, int w, int h)
 
 // ---- Check boxes and ticks ----
 
-// The colour of pixel (x, y) of a w x h check box: sunk, so shaded top and left.
+// The colour of sheet unit (x, y) of a w x h check box: sunk, so shaded top and left.
 Rgba checkBoxColour(int x, int y, int w, int h)
 {
     if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
@@ -232,10 +240,10 @@ Rgba checkBoxColour(int x, int y, int w, int h)
 
 Image checkBox(int w, int h)
 {
-    Image out(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            out.set(x, y, checkBoxColour(x, y, w, h));
+    Image out = blank(w, h);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            out.set(x, y, checkBoxColour(unitOf(x), unitOf(y), w, h));
         }
     }
     return out;
@@ -246,7 +254,7 @@ Image tick(int w, int h, const Poly& path, float width)
     Layer l(w, h);
     stroke(path, width, maskWhite);
     const Image mask = l.resolve();
-    Image out(w, h);
+    Image out = blank(w, h);
     over(out, colourise(dilate(mask, tickOutlineRadius), tickOutline), 0, 0);
     over(out, gradientFill(mask, tickGoldTop, tickGoldBottom, 0.0f, fl(h)), 0, 0);
     binariseOver(out, well, tickCoverageThreshold);
@@ -258,10 +266,10 @@ Image tick(int w, int h, const Poly& path, float width)
 Image paintFelt()
 {
     const SheetPiece p = atlas::felt;
-    Image out(p.w, p.h);
+    Image out = blank(p.w, p.h);
     Rng grain(feltGrainSeed);
-    for (int y = 0; y < p.h; ++y) {
-        for (int x = 0; x < p.w; ++x) {
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
             out.set(x, y, shaded(feltGreen, feltShade(x, y, grain)));
         }
     }
@@ -281,7 +289,7 @@ Image paintTitle(Fonts& fonts)
     const Image signMask = maskUnion(signs.blacks, signs.reds);
     const Image outline = dilate(maskUnion(letters, signMask), titleOutlineRadius);
 
-    Image out(p.w, p.h);
+    Image out = blank(p.w, p.h);
     const Image shadow = blur(shifted(outline, titleShadowDx, titleShadowDy), titleShadowSoftness);
     over(out, colourise(shadow, rgb(0, 0, 0, titleShadowOpacity)), 0, 0);
     over(out, colourise(outline, titleOutline), 0, 0);
@@ -307,7 +315,7 @@ Image paintBanner(Fonts& fonts, const std::string& text)
     const float cx = std::min(fl(p.w) / 2.0f, usable - ink.w / 2 - bannerRightGap);
     const float cy = fl(p.h) / 2.0f;
     const Image letters = textMask(fonts, p.w, p.h, size, text, cx, cy);
-    Image out(p.w, p.h);
+    Image out = blank(p.w, p.h);
     const Image shadow = blur(shifted(dilate(letters, bannerShadowRadius), bannerShadowDx, bannerShadowDy),
                               bannerShadowSoftness);
     over(out, colourise(shadow, rgb(0, 0, 0, bannerShadowOpacity)), 0, 0);
@@ -318,10 +326,10 @@ Image paintBanner(Fonts& fonts, const std::string& text)
 
 Image paintButtonBody(Fonts& fonts, int w, int h, const std::string& label)
 {
-    Image out(w, h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            out.set(x, y, buttonBodyColour(x, y, w, h));
+    Image out = blank(w, h);
+    for (int y = 0; y < out.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            out.set(x, y, buttonBodyColour(unitOf(x), unitOf(y), unitCentre(y) - pixelCentre, w, h));
         }
     }
     const int size = fittingSize(fonts, label, buttonLargestSize, smallestTextSize, 0.0f, fl(w) - buttonTextPadding);

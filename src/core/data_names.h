@@ -6,6 +6,8 @@
 namespace dataFile {
 
 constexpr const char* sheet = "grafika1.png";    // the sprite sheet (gfx/atlas.h)
+constexpr const char* sheetDouble = "grafika1@2x.png";  // the same art at twice its pixels
+constexpr const char* sheetTriple = "grafika1@3x.png";  // and at three times
 constexpr const char* font = "arialbd.ttf";      // the TrueType font of every text
 constexpr const char* placeSound = "ss1.wav";    // a card lands on the table
 constexpr const char* sweepSound = "ss2.wav";    // cards are taken off the table
@@ -13,6 +15,10 @@ constexpr const char* revealSound = "snd1.wav";  // a card of the spectator's pa
 
 // Every file the game reads, the sheet first: where it lies decides the data directory.
 constexpr const char* all[] = {sheet, font, placeSound, sweepSound, revealSound};
+
+// The sheet at each art scale, 1 to 3 (gfx/atlas.h): the game reads the one its window's scale
+// asks for, and the sheet at 1 where no other can serve.
+constexpr const char* sheetAtScale[] = {sheet, sheetDouble, sheetTriple};
 
 // Travels with the font in the data directory; the game itself does not read it.
 constexpr const char* fontLicence = "arialbd-LICENSE.txt";

@@ -15,6 +15,15 @@ namespace atlas {
 constexpr int sheetMinWidth = 1066;
 constexpr int sheetMinHeight = 715;
 
+// The same art is painted at 1, 2 and 3 times the size this atlas gives, each in a sheet of its
+// own (core/data_names.h): a piece at scale k lies at k times its rectangle. The atlas's
+// rectangles are the layout: the game places every piece in units of the sheet at scale 1.
+constexpr int largestArtScale = 3;
+constexpr SheetPiece atScale(const SheetPiece& piece, int k)
+{
+    return {piece.x * k, piece.y * k, piece.w * k, piece.h * k};
+}
+
 // Card faces: 13 columns by 4 rows of 82 x 120 at the top of the sheet, no gaps.
 // Card index k = 4 * column + row, so indexes run down a column first.
 constexpr int faceWidth = 82;
