@@ -61,15 +61,16 @@ struct LoadedSheet {
     ALLEGRO_BITMAP* bitmap = nullptr;
     int width = 0;
     int height = 0;
-    bool tooSmall() const;  // smaller than the atlas needs
+    int scale = 1;          // the art scale it was read for
+    bool tooSmall() const;  // smaller than the atlas needs at that scale
     bool tooLarge() const;  // larger than sheetMaxSide
 };
 
-// The sheet's size read from its header and checked against the atlas's minimum and sheetMaxSide,
-// then the sheet decoded in memory by libpng, which refuses any damage it meets on the way (a
-// checksum, a length, the pixel data), and cloned to the current display. Leaves the new-bitmap
-// flags as they were.
-LoadedSheet loadSheetBytes(const DataBytes& bytes);
+// The sheet's size read from its header and checked against the atlas's minimum at the art
+// scale (gfx/atlas.h) and sheetMaxSide, then the sheet decoded in memory by libpng, which refuses
+// any damage it meets on the way (a checksum, a length, the pixel data), and cloned to the current
+// display. Leaves the new-bitmap flags as they were.
+LoadedSheet loadSheetBytes(const DataBytes& bytes, int scale = 1);
 
 // The sample, or null when the bytes are no whole WAV file.
 ALLEGRO_SAMPLE* loadSampleBytes(const DataBytes& bytes);

@@ -229,14 +229,15 @@ ALLEGRO_BITMAP* decodeInMemory(const DataBytes& bytes)
 
 bool LoadedSheet::tooSmall() const
 {
-    return width > 0 && height > 0 && (width < atlas::sheetMinWidth || height < atlas::sheetMinHeight);
+    return width > 0 && height > 0 && (width < atlas::sheetMinWidth * scale || height < atlas::sheetMinHeight * scale);
 }
 
 bool LoadedSheet::tooLarge() const { return width > sheetMaxSide || height > sheetMaxSide; }
 
-LoadedSheet loadSheetBytes(const DataBytes& bytes)
+LoadedSheet loadSheetBytes(const DataBytes& bytes, int scale)
 {
     LoadedSheet sheet;
+    sheet.scale = scale;
     readHeaderSize(bytes, sheet);
     if (sheet.width == 0 || sheet.tooSmall() || sheet.tooLarge()) return sheet;
     ALLEGRO_BITMAP* decoded = decodeInMemory(bytes);

@@ -1,5 +1,7 @@
 // Start-up and shutdown: the library, the window, every resource, the empty table, and the
-// closing fade. A file that cannot serve the game stops it here with a message, never later.
+// closing fade; and every picture made anew when the window comes to want art of another scale.
+// A file that cannot serve the game stops it here with a message, never later: a sheet of a
+// larger scale that cannot serve only leaves the pictures at a smaller one.
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_acodec.h>
 #include <allegro5/allegro_audio.h>
@@ -94,31 +96,150 @@ ALLEGRO_BITMAP* createBitmap(int w, int h, ALLEGRO_COLOR fill)
 
 ALLEGRO_FONT* loadFont(int size)
 {
-    // Read once for the three sizes. Every font reads these bytes for as long as it lives, and
-    // fonts live until the process ends, so the bytes are never freed.
+    // Read once for every size. Every font reads these bytes for as long as it lives, and fonts
+    // of some scale live until the process ends, so the bytes are never freed.
     static const DataBytes* const bytes = new DataBytes(readDataFile(dataPath(dataFile::font).c_str()));
     ALLEGRO_FONT* font = loadFontBytes(*bytes, size);
     if (font == nullptr) stopOnFile(dataFile::font, "the file is damaged or not a TrueType font");
     return font;
 }
 
+// The three fonts at the art scale's sizes, in place of any loaded before.
+void loadFonts()
+{
+    for (ALLEGRO_FONT* old : {fontLarge, fontMedium, fontSmall}) {
+        if (old != nullptr) al_destroy_font(old);
+    }
+    fontLarge = loadFont(largeFontSize * artScale);
+    fontMedium = loadFont(mediumFontSize * artScale);
+    fontSmall = loadFont(smallFontSize * artScale);
+}
+
+// Why the sheet of a scale cannot serve, or nothing when it can.
+std::string sheetProblem(const LoadedSheet& loaded, const char* name)
+{
+    const std::string size = std::to_string(loaded.width) + " x " + std::to_string(loaded.height) + " pixels";
+    if (!al_filename_exists(dataPath(name).c_str())) return "the file is missing";
+    if (loaded.tooSmall()) {
+        return "the sheet is " + size + ", smaller than the " + std::to_string(atlas::sheetMinWidth * loaded.scale) +
+               " x " + std::to_string(atlas::sheetMinHeight * loaded.scale) + " the game needs";
+    }
+    if (loaded.tooLarge()) {
+        return "the sheet is " + size + ", larger than the " + std::to_string(sheetMaxSide) + " x " +
+               std::to_string(sheetMaxSide) + " the game takes";
+    }
+    if (loaded.bitmap == nullptr) return "the file is damaged or not a PNG image";
+    return "";
+}
+
+// The sheet at 1 must serve: without it the game stops.
 ALLEGRO_BITMAP* loadSheet()
 {
     const LoadedSheet loaded = loadSheetBytes(readDataFile(dataPath(dataFile::sheet).c_str()));
-    const int w = loaded.width;
-    const int h = loaded.height;
-    if (loaded.tooSmall()) {
-        stopOnFile(dataFile::sheet, "the sheet is " + std::to_string(w) + " x " + std::to_string(h) +
-                                        " pixels, smaller than the " + std::to_string(atlas::sheetMinWidth) +
-                                        " x " + std::to_string(atlas::sheetMinHeight) + " the game needs");
-    }
-    if (loaded.tooLarge()) {
-        stopOnFile(dataFile::sheet, "the sheet is " + std::to_string(w) + " x " + std::to_string(h) +
-                                        " pixels, larger than the " + std::to_string(sheetMaxSide) + " x " +
-                                        std::to_string(sheetMaxSide) + " the game takes");
-    }
-    if (loaded.bitmap == nullptr) stopOnFile(dataFile::sheet, "the file is damaged or not a PNG image");
+    const std::string problem = sheetProblem(loaded, dataFile::sheet);
+    if (!problem.empty()) stopOnFile(dataFile::sheet, problem);
     return loaded.bitmap;
+}
+
+// A sheet of a larger scale that once could not serve is not read again; the player is told once.
+bool artRefused[atlas::largestArtScale + 1] = {};
+
+// The sheet at scale k, fetched first where the platform keeps it elsewhere; null, with a word on
+// standard error, when it cannot serve.
+ALLEGRO_BITMAP* loadSheetAtScale(int k)
+{
+    if (k == 1) return loadSheet();
+    if (artRefused[k]) return nullptr;
+    const char* name = dataFile::sheetAtScale[k - 1];
+    fetchDataFile(dataDirectory, name);
+    const LoadedSheet loaded = loadSheetBytes(readDataFile(dataPath(name).c_str()), k);
+    const std::string problem = sheetProblem(loaded, name);
+    if (problem.empty()) return loaded.bitmap;
+    artRefused[k] = true;
+    std::fprintf(stderr, "%s: cannot load \"%s\" from %s: %s; the pictures are drawn from a smaller sheet.\n",
+                 programName, name, dataDirectory.c_str(), problem.c_str());
+    return nullptr;
+}
+
+// The game's own pictures at artScale's size, each with the content it starts with.
+void createPictures()
+{
+    canvas = createBitmap(windowWidth * artScale, windowHeight * artScale, al_map_rgb(0, 0, 0));
+    background = createBitmap(windowWidth * artScale, windowHeight * artScale, al_map_rgb(0, 0, 0));
+    for (ALLEGRO_BITMAP*& card : cardFaces) {
+        card = createBitmap(atlas::cardWidth * artScale, atlas::cardHeight * artScale, al_map_rgba(0, 0, 0, 0));
+    }
+    remakeBackBuffer();
+}
+
+void destroyPictures()
+{
+    al_destroy_bitmap(background);
+    al_destroy_bitmap(canvas);
+    for (ALLEGRO_BITMAP*& card : cardFaces) {
+        al_destroy_bitmap(card);
+        card = nullptr;
+    }
+    background = canvas = nullptr;
+}
+
+// Which of the game's pictures is the drawing target, by name, to be found again once the
+// pictures are made anew.
+enum class Target { backBuffer, canvas, background };
+Target currentTarget()
+{
+    ALLEGRO_BITMAP* const target = al_get_target_bitmap();
+    if (target == canvas) return Target::canvas;
+    if (target == background) return Target::background;
+    return Target::backBuffer;
+}
+
+void setTarget(Target target)
+{
+    if (target == Target::canvas) al_set_target_bitmap(canvas);
+    if (target == Target::background) al_set_target_bitmap(background);
+    if (target == Target::backBuffer) targetBackBuffer();
+}
+
+// The sheet and the fonts of the new scale, every picture made at its size and drawn again as it
+// was: the picture stays the same but for its sharpness.
+void useArtScale(int k, ALLEGRO_BITMAP* art)
+{
+    const Target target = currentTarget();
+    targetBackBuffer();
+    al_destroy_bitmap(sheet);
+    sheet = art;
+    artScale = k;
+    loadFonts();
+    destroyPictures();
+    createPictures();
+    redrawPictures();
+    setTarget(target);
+}
+
+// At start-up: the sheet of the scale the window wants, or of the largest smaller one that
+// serves (the sheet at 1 at least, or the game stops).
+void loadArtForWindow()
+{
+    for (int k = wantedArtScale(); k >= 1; --k) {
+        if (ALLEGRO_BITMAP* art = loadSheetAtScale(k)) {
+            sheet = art;
+            artScale = k;
+            return;
+        }
+    }
+}
+
+// The scale wanted if its sheet serves, or else the largest smaller one that serves; as it was
+// when that is the scale in use already.
+void remakeAtScale(int wanted)
+{
+    for (int k = wanted; k >= 1 && k != artScale; --k) {
+        if (ALLEGRO_BITMAP* art = loadSheetAtScale(k)) {
+            useArtScale(k, art);
+            return;
+        }
+    }
 }
 
 ALLEGRO_SAMPLE* loadSample(const char* name)
@@ -159,27 +280,21 @@ void initGame()
 
     openGameWindow();
     if (!keyboardReady || !mouseReady) stopStartup("cannot read the keyboard and the mouse.");
-    canvas = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
-    background = createBitmap(windowWidth, windowHeight, al_map_rgb(0, 0, 0));
 
     // In a web page the loads below take a good part of a second: the page gets its turn
     // between them (nothing on the desktop).
     letPageBreathe();
     locateDataFiles();
-    fontLarge = loadFont(largeFontSize);
-    fontMedium = loadFont(mediumFontSize);
-    fontSmall = loadFont(smallFontSize);
-    letPageBreathe();
-    sheet = loadSheet();
+    loadArtForWindow();
+    loadFonts();
     letPageBreathe();
     placeSound = loadSample(dataFile::placeSound);
     sweepSound = loadSample(dataFile::sweepSound);
     revealSound = loadSample(dataFile::revealSound);
     letPageBreathe();
-    for (ALLEGRO_BITMAP*& card : cardFaces) {
-        card = createBitmap(atlas::cardWidth, atlas::cardHeight, al_map_rgba(0, 0, 0, 0));
-    }
+    createPictures();
     composeBackground();
+    whenArtScaleIsWanted(remakeAtScale);
 }
 
 void fadeOutAndShutDown()

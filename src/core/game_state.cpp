@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+int artScale = 1;
 ALLEGRO_DISPLAY* display = nullptr;
 ALLEGRO_BITMAP* backBuffer = nullptr;
 ALLEGRO_BITMAP* sheet = nullptr;

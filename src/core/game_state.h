@@ -17,13 +17,17 @@ constexpr int deckPointX = 30;   // top-left of the deck pile; every card flight
 constexpr int deckPointY = 450;
 
 // ---- Resources ----
-extern ALLEGRO_DISPLAY* display;           // the 800 x 600 window
+// Every position and size of the game is in picture pixels, of the 800 x 600 picture. The
+// pictures below hold artScale pixels of the screen for each, and are painted from the sheet of
+// that scale, so that the picture is as sharp as the screen that shows it.
+extern int artScale;                       // 1, 2 or 3: pixels of each picture, and of sheet, per picture pixel
+extern ALLEGRO_DISPLAY* display;           // the window: 800 x 600, or as large as the screen's scale makes it
 extern ALLEGRO_BITMAP* backBuffer;         // the picture every screen draws as the window's back buffer; survives flips
-extern ALLEGRO_BITMAP* sheet;              // "grafika1.png": every picture is cut from it (gfx/atlas.h)
+extern ALLEGRO_BITMAP* sheet;              // "grafika1.png" at artScale: every picture is cut from it (gfx/atlas.h)
 extern ALLEGRO_BITMAP* canvas;             // table snapshot: the title picture, then the table with the cards laid so far
 extern ALLEGRO_BITMAP* background;         // the empty table: felt and deck pile, composed once
 extern ALLEGRO_BITMAP* cardFaces[cardCount];  // 87 x 125 card pictures, index 4 * column + row of the sheet
-extern ALLEGRO_FONT* fontLarge;            // "arialbd.ttf" at 24: title texts
+extern ALLEGRO_FONT* fontLarge;            // "arialbd.ttf" at 24 (times artScale): title texts
 extern ALLEGRO_FONT* fontMedium;           // at 20: settings panel texts
 extern ALLEGRO_FONT* fontSmall;            // at 16: small texts
 extern ALLEGRO_SAMPLE* placeSound;         // "ss1.wav": a card lands on the table

@@ -7,7 +7,9 @@
 
 struct SheetPiece {
     int x, y, w, h;
+    bool opaque = false;  // every pixel opaque: drawn unscaled or stretched, it hides what lay there
 };
+constexpr bool opaquePiece = true;
 
 namespace atlas {
 
@@ -21,7 +23,7 @@ constexpr int sheetMinHeight = 715;
 constexpr int largestArtScale = 3;
 constexpr SheetPiece atScale(const SheetPiece& piece, int k)
 {
-    return {piece.x * k, piece.y * k, piece.w * k, piece.h * k};
+    return {piece.x * k, piece.y * k, piece.w * k, piece.h * k, piece.opaque};
 }
 
 // Card faces: 13 columns by 4 rows of 82 x 120 at the top of the sheet, no gaps.
@@ -45,9 +47,9 @@ constexpr int cardHeight = 125;
 constexpr SheetPiece cardBase{164, 480, 87, 125};
 constexpr SheetPiece returningCard{164, 480, 84, 122};  // top-left of the card base
 constexpr SheetPiece deckPiece{0, 480, 89, 127};
-constexpr SheetPiece felt{700, 550, 214, 157};
-constexpr SheetPiece feltTitleCut{700, 550, 214, 156};
-constexpr SheetPiece feltPanelCut{700, 550, 211, 154};
+constexpr SheetPiece felt{700, 550, 214, 157, opaquePiece};
+constexpr SheetPiece feltTitleCut{700, 550, 214, 156, opaquePiece};
+constexpr SheetPiece feltPanelCut{700, 550, 211, 154, opaquePiece};
 constexpr SheetPiece titleLogo{420, 485, 470, 62};
 
 // Caption strips, faded in at the top of the table; the caller passes the strip's sheet y.
@@ -57,18 +59,18 @@ constexpr int bannerRevealY = 680;  // on the reveal screen
 constexpr SheetPiece banner(int sheetY) { return {0, sheetY, 720, 35}; }
 
 // Flat patches inside the face of card 0, stretched over buttons, cards and the window.
-constexpr SheetPiece fillPatchLarge{37, 51, 6, 6};
-constexpr SheetPiece fillPatchSmall{38, 50, 5, 5};
-constexpr SheetPiece highlightPatch{20, 20, 20, 20};
+constexpr SheetPiece fillPatchLarge{37, 51, 6, 6, opaquePiece};
+constexpr SheetPiece fillPatchSmall{38, 50, 5, 5, opaquePiece};
+constexpr SheetPiece highlightPatch{20, 20, 20, 20, opaquePiece};
 
-constexpr SheetPiece continueDealing{920, 480, 134, 36};
-constexpr SheetPiece continueReveal{920, 515, 134, 35};
-constexpr SheetPiece closeButton{922, 516, 130, 31};  // inside the reveal continue button
-constexpr int menuButtonCount = 4;                    // reveal, new deal, settings, exit
-constexpr SheetPiece menuButton(int i) { return {920, 548 + 35 * i, 136, 35}; }
+constexpr SheetPiece continueDealing{920, 480, 134, 36, opaquePiece};
+constexpr SheetPiece continueReveal{920, 515, 134, 35, opaquePiece};
+constexpr SheetPiece closeButton{922, 516, 130, 31, opaquePiece};  // inside the reveal continue button
+constexpr int menuButtonCount = 4;                            // reveal, new deal, settings, exit
+constexpr SheetPiece menuButton(int i) { return {920, 548 + 35 * i, 136, 35, opaquePiece}; }
 
-constexpr SheetPiece optionBox{122, 510, 28, 24};
-constexpr SheetPiece rowBox{122, 540, 28, 28};
+constexpr SheetPiece optionBox{122, 510, 28, 24, opaquePiece};
+constexpr SheetPiece rowBox{122, 540, 28, 28, opaquePiece};
 constexpr SheetPiece rowTick{125, 570, 20, 20};
 constexpr SheetPiece toggleTick{126, 590, 17, 12};
 

@@ -1,8 +1,11 @@
-// Graphics: drawing pieces of the sprite sheet and the game's bitmaps, the 52 card pictures and
-// the caption banners.
+// Graphics: drawing pieces of the sprite sheet, the game's bitmaps and its texts, the 52 card
+// pictures and the caption banners, and what lets every picture be drawn again at another scale.
 #pragma once
 
 #include <allegro5/allegro.h>
+#include <allegro5/allegro_font.h>
+
+#include <string>
 
 #include "gfx/atlas.h"
 
@@ -20,8 +23,11 @@ ALLEGRO_COLOR blackTint(int a);  // (0, 0, 0, a): what lies beneath darkens by 1
 constexpr int darkeningFirstAlpha = 33;
 constexpr int darkeningLastAlpha = 62;
 
-// Every draw of the game goes through these, flags 0: each is the library call its name says and
-// tells the platform what it covered, so that a flip shows just what changed.
+// Every draw of the game goes through these, flags 0. Positions and sizes are picture pixels;
+// each is the library call its name says, at artScale times every coordinate, with the sheet and
+// the bitmaps of that scale, so that at scale 1 it is exactly that call. Each tells the platform
+// what it covered, so that a flip shows just what changed, and is kept with what its target
+// holds (below) when the target is the back buffer, canvas or background.
 
 // Sheet pieces onto the current target. The unscaled form is al_draw_bitmap_region, the sized
 // forms al_draw_scaled_bitmap and al_draw_tinted_scaled_bitmap.
@@ -42,6 +48,21 @@ void drawInPlaceScaled(ALLEGRO_BITMAP* bitmap, float x, float y, float w, float 
 void drawTintedScaled(ALLEGRO_BITMAP* bitmap, ALLEGRO_COLOR tint, float sx, float sy, float sw, float sh, float x,
                       float y, float w, float h);
 
+// One line of text in one of the game's fonts (fontLarge, fontMedium, fontSmall), as
+// al_draw_text: y is the top of the line, flags ALLEGRO_ALIGN_LEFT, _CENTRE or _RIGHT.
+void drawText(ALLEGRO_FONT* font, ALLEGRO_COLOR colour, float x, float y, int flags, const std::string& text);
+
+// The outline of a rounded rectangle (al_draw_rounded_rectangle).
+void drawRoundedFrame(float left, float top, float right, float bottom, float radius, ALLEGRO_COLOR colour,
+                      float thickness);
+
+// The whole target cleared to one colour (al_clear_to_color).
+void clearPicture(ALLEGRO_COLOR colour);
+
+// Draws canvas onto the back buffer, which must be the target: the same picture as drawing it
+// whole at (0, 0), copied only where the two may differ.
+void showCanvas();
+
 // Paints every card picture: the card base, then its face from the sheet at the top-left.
 // Leaves cardFaces[51] as the drawing target.
 void buildCardFaces();
@@ -50,3 +71,16 @@ void buildCardFaces();
 // current target, over 30 flips of 0.01 s each, after restoring the table's top 50 rows. Escape
 // ends it at the next step.
 void showBanner(int sheetY);
+
+// ---- What the pictures hold ----
+// The back buffer, canvas and background each keep the draws that made what they hold now, less
+// those that later opaque draws hid; the card pictures are buildCardFaces' alone.
+
+// Draws every picture again from what it holds, at the scale now (artScale, the sheet and the
+// fonts of that scale), once they have been made anew at that scale, each cleared to opaque
+// black: the card pictures, background, canvas, then the back buffer. Leaves the back buffer as
+// the drawing target.
+void redrawPictures();
+
+// Forgets what the back buffer, canvas and background hold, for pictures made anew and cleared.
+void forgetPictures();

@@ -12,15 +12,6 @@
 
 // ---- The picture (picture.cpp) ----
 
-// A rectangle of the picture in whole pixels, right and bottom exclusive; empty when it has no
-// pixel.
-struct Area {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool empty() const { return right <= left || bottom <= top; }
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-};
-
 extern bool singleBuffered;  // the window keeps what it shows across a flip (window.cpp sets it)
 
 // Shows the window the back buffer's picture now: at once at a flip, or at the display frame the

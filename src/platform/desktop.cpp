@@ -54,6 +54,8 @@ double outputWarmUp() { return readyAfterAction; }
 
 void letPageBreathe() {}
 
+void fetchDataFile(const std::string& /*directory*/, const char* /*name*/) {}
+
 bool windowOutlivesGame() { return false; }
 
 bool pressCameFromTouch() { return false; }  // a touch screen's taps reach the game as the mouse's

@@ -36,11 +36,6 @@ Area areaOf(float x, float y, float w, float h)
             std::min(drawn.bottom, windowHeight)};
 }
 
-bool operator==(const Area& a, const Area& b)
-{
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // Onto the window, which must be the target. A double-buffered window's back buffer is undefined
 // after a flip, so it gets the whole picture every time; a single-buffered one keeps what it
 // shows, and gets only what changed.
@@ -67,21 +62,9 @@ void noteDrawn(float x, float y, float w, float h)
     if (target == backBuffer) unshown = unite(unshown, drawn);
 }
 
-// canvas is opaque everywhere (it starts opaque black and everything is drawn over that), so a
-// piece of it drawn over the back buffer replaces what lay there, exactly as the whole would.
-void showCanvas()
-{
-    const Area stale = wholeFrames ? wholePicture : offCanvas;
-    if (stale == wholePicture) {
-        al_draw_bitmap(canvas, 0, 0, 0);
-    } else if (!stale.empty()) {
-        al_draw_bitmap_region(canvas, static_cast<float>(stale.left), static_cast<float>(stale.top),
-                              static_cast<float>(stale.width()), static_cast<float>(stale.height()),
-                              static_cast<float>(stale.left), static_cast<float>(stale.top), 0);
-    }
-    unshown = unite(unshown, stale);
-    offCanvas = {};
-}
+Area canvasDifference() { return wholeFrames ? wholePicture : offCanvas; }
+
+void backBufferMatchesCanvas() { offCanvas = {}; }
 
 // The library flips (or, single-buffered, flushes) the window only while the window is the target.
 void showLatestFrame()

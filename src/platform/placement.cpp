@@ -1,10 +1,12 @@
-// The window's side of the picture: where the 800 x 600 picture lies in the window, how it is
-// scaled there (crisp at whole multiples, smooth in between), whether the window still shows it,
-// and the mouse mapped back from window pixels to picture pixels.
+// The window's side of the picture: where the 800 x 600 picture lies in the window, the art scale
+// that suits its size there, how the back buffer is scaled there (not at all where it fits pixel
+// for pixel, crisp at whole multiples, smooth in between), whether the window still shows it, and
+// the mouse mapped back from window pixels to picture pixels.
 #include <algorithm>
 #include <cmath>
 
 #include "core/game_state.h"
+#include "gfx/atlas.h"
 #include "platform/backend.h"
 
 bool repaintPending = true;
@@ -15,31 +17,58 @@ namespace {
 constexpr int smoothScaling = ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR;
 
 PicturePlacement placement{0, 0, windowWidth, windowHeight};
+void (*remakeAtScale)(int) = nullptr;
 
-bool scaledByWholeMultiple() { return placement.width % windowWidth == 0 && placement.height % windowHeight == 0; }
+// The back buffer's size: the picture's, artScale times.
+int bufferWidth() { return windowWidth * artScale; }
+int bufferHeight() { return windowHeight * artScale; }
 
-// A bitmap's filter is fixed when it is made, so a back buffer whose filter no longer suits the
-// picture's scale is made again with the right one, holding the same picture; it stays the
-// drawing target if it was.
-void matchFilterToScale()
+bool scaledByWholeMultiple() { return placement.width % bufferWidth() == 0 && placement.height % bufferHeight() == 0; }
+
+int filterForPlacement() { return scaledByWholeMultiple() ? 0 : smoothScaling; }
+
+// A back buffer of the size and filter the placement asks for, made with the new-bitmap
+// parameters of the old one.
+ALLEGRO_BITMAP* createBackBuffer(int flags)
 {
-    const bool ownSize = placement.width == windowWidth && placement.height == windowHeight;
-    const int wanted = ownSize || scaledByWholeMultiple() ? 0 : smoothScaling;
-    const int flags = al_get_bitmap_flags(backBuffer);
-    if ((flags & smoothScaling) == wanted) return;
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS);
+    al_set_new_bitmap_flags((flags & ~smoothScaling) | filterForPlacement());
+    ALLEGRO_BITMAP* const created = al_create_bitmap(bufferWidth(), bufferHeight());
+    al_restore_state(&state);
+    return created;
+}
+
+// The back buffer replaced by another, which stays the drawing target if the old one was.
+void replaceBackBuffer(ALLEGRO_BITMAP* replacement)
+{
     ALLEGRO_BITMAP* const old = backBuffer;
     ALLEGRO_BITMAP* const target = al_get_target_bitmap();
-    ALLEGRO_STATE state;
-    al_store_state(&state, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS | ALLEGRO_STATE_BLENDER);
-    al_set_new_bitmap_flags((flags & ~smoothScaling) | wanted);
-    backBuffer = al_create_bitmap(windowWidth, windowHeight);
-    al_set_target_bitmap(backBuffer);
-    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);  // a copy, pixel for pixel
-    al_draw_bitmap(old, 0, 0, 0);
-    al_restore_state(&state);
+    backBuffer = replacement;
     al_set_target_bitmap(target == old ? backBuffer : target);
     al_destroy_bitmap(old);
 }
+
+// A bitmap's filter is fixed when it is made, so a back buffer whose filter no longer suits the
+// picture's scale is made again with the right one, holding the same picture.
+void matchFilterToScale()
+{
+    const int flags = al_get_bitmap_flags(backBuffer);
+    if ((flags & smoothScaling) == filterForPlacement()) return;
+    ALLEGRO_BITMAP* const copy = createBackBuffer(flags);
+    ALLEGRO_BITMAP* const target = al_get_target_bitmap();
+    ALLEGRO_STATE state;
+    al_store_state(&state, ALLEGRO_STATE_BLENDER);
+    al_set_target_bitmap(copy);
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);  // a copy, pixel for pixel
+    al_draw_bitmap(backBuffer, 0, 0, 0);
+    al_restore_state(&state);
+    al_set_target_bitmap(target);
+    replaceBackBuffer(copy);
+}
+
+// Along one axis, how many times its own size the picture is shown, rounded up.
+int timesLarger(int shown, int own) { return (shown + own - 1) / own; }
 
 // Window pixels per picture pixel as the picture is drawn: its size in the window over its own.
 // Rounding that size to whole pixels makes the two differ a little between the whole multiples.
@@ -61,16 +90,17 @@ bool pictureFillsWindow()
 }
 
 // The back buffer onto the display, which must be the target, at the picture's place and scale:
-// crisp pixels at whole multiples, smooth ones in between (its filter, matchFilterToScale).
+// pixel for pixel where it fits, crisp pixels at whole multiples, smooth ones in between (its
+// filter, matchFilterToScale).
 void drawPicture()
 {
-    if (placement.width == windowWidth && placement.height == windowHeight) {
+    if (placement.width == bufferWidth() && placement.height == bufferHeight()) {
         al_draw_bitmap(backBuffer, static_cast<float>(placement.x), static_cast<float>(placement.y), 0);
         return;
     }
-    al_draw_scaled_bitmap(backBuffer, 0, 0, windowWidth, windowHeight, static_cast<float>(placement.x),
-                          static_cast<float>(placement.y), static_cast<float>(placement.width),
-                          static_cast<float>(placement.height), 0);
+    al_draw_scaled_bitmap(backBuffer, 0, 0, static_cast<float>(bufferWidth()), static_cast<float>(bufferHeight()),
+                          static_cast<float>(placement.x), static_cast<float>(placement.y),
+                          static_cast<float>(placement.width), static_cast<float>(placement.height), 0);
 }
 
 }  // namespace
@@ -85,7 +115,27 @@ void placePicture()
     const int width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
     placement = {(w - width) / 2, (h - height) / 2, width, height};
+    if (remakeAtScale != nullptr && wantedArtScale() != artScale) remakeAtScale(wantedArtScale());
     matchFilterToScale();
+}
+
+int wantedArtScale()
+{
+    const int times = std::max(timesLarger(placement.width, windowWidth), timesLarger(placement.height, windowHeight));
+    return std::clamp(times, 1, atlas::largestArtScale);
+}
+
+void whenArtScaleIsWanted(void (*remake)(int scale)) { remakeAtScale = remake; }
+
+void remakeBackBuffer()
+{
+    ALLEGRO_BITMAP* const made = createBackBuffer(al_get_bitmap_flags(backBuffer));
+    ALLEGRO_BITMAP* const target = al_get_target_bitmap();
+    al_set_target_bitmap(made);
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    al_set_target_bitmap(target);
+    replaceBackBuffer(made);
+    repaintPending = true;
 }
 
 void showWholePicture()

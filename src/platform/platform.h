@@ -30,13 +30,23 @@ void closeWindow();
 // picture, so it has to survive.
 void targetBackBuffer();
 
-// Notes that a rectangle of the current target (window pixels) has been drawn over. Every draw of
-// the game goes through a helper that calls this (gfx/gfx.h), so the flip knows what changed.
+// Notes that a rectangle of the current target (picture pixels) has been drawn over. Every draw
+// of the game goes through a helper that calls this (gfx/gfx.h), so the flip knows what changed.
 void noteDrawn(float x, float y, float w, float h);
 
-// Draws canvas onto the back buffer, which must be the target: the same picture as drawing it
-// whole at (0, 0), copied only where the two may differ.
-void showCanvas();
+// A rectangle of the picture in whole pixels, right and bottom exclusive; empty when it has no
+// pixel.
+struct Area {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+// Where the back buffer may differ from canvas (the whole picture while whole frames are drawn);
+// and, once canvas has been drawn over the back buffer there, that they are alike again.
+Area canvasDifference();
+void backBufferMatchesCanvas();
 
 // Shows the frame: what was drawn on the back buffer since the window last got it reaches the
 // window, then al_flip_display. On the desktop at once; on the web at the page's next display
@@ -45,9 +55,27 @@ void showCanvas();
 // takes the window's events (takeWindowEvents).
 void flipDisplay();
 
-// The window lost its picture (uncovered, resized, full screen toggled): the next flip shows the
-// whole picture. A waiting loop that draws only when its picture changes draws then too.
+// The window lost its picture (uncovered, resized, full screen toggled, the pictures made anew at
+// another scale): the next flip shows the whole picture. A waiting loop that draws only when its
+// picture changes draws then too.
 bool windowNeedsRepaint();
+
+// ---- The scale of the pictures ----
+
+// The art scale the window asks for now: the smallest of 1, 2 and 3 at least as large as the
+// picture's scale in the window (3 beyond that). The pictures (game_state.h) are artScale times
+// the picture's size; the back buffer is shown in the window at the picture's place, smoothly
+// scaled unless it fits there pixel for pixel.
+int wantedArtScale();
+
+// What makes the pictures anew at another art scale (start-up gives it): called, from the flip,
+// the poll or the wait that took the window's change, whenever the window comes to want another
+// scale than artScale. It may keep artScale as it is, when no art of the scale wanted serves.
+void whenArtScaleIsWanted(void (*remake)(int scale));
+
+// Makes the back buffer anew at artScale times the picture's size, cleared to black, and the
+// drawing target if the old one was.
+void remakeBackBuffer();
 
 // For a loop that waits without drawing or flipping (the title's hold, the wait for a release):
 // flips when the window has lost its picture, so that it shows the picture again at once. What
@@ -136,6 +164,11 @@ void reportStartupFailure(const char* program, const std::string& why);
 // Gives the browser's page its turn for a moment, so that long work (start-up) never freezes it.
 // Nothing on the desktop.
 void letPageBreathe();
+
+// Makes sure a data file that the game reads only at some art scales is at hand in the data
+// directory: a web page fetches it from its site the first time it is wanted (the page downloads
+// only the art it shows); nothing on the desktop, where the files lie with the game.
+void fetchDataFile(const std::string& directory, const char* name);
 
 // Whether the window, the pictures, the fonts and the samples outlive a game: in a web page the
 // end panel may start another game in the same window, so the closing fade leaves them all. On

@@ -146,3 +146,5 @@ bool playAgain()
     lastYield = al_get_time();
     return true;
 }
+
+void fetchDataFile(const std::string& /*directory*/, const char* /*name*/) {}

@@ -14,7 +14,7 @@ std::optional<bool> singleBufferAsked;  // a test's choice; else the platform's 
 
 void createBackBuffer()
 {
-    backBuffer = al_create_bitmap(windowWidth, windowHeight);
+    backBuffer = al_create_bitmap(windowWidth * artScale, windowHeight * artScale);
     al_set_target_bitmap(backBuffer);
     al_clear_to_color(al_map_rgb(0, 0, 0));
 }

@@ -1,9 +1,9 @@
 // The settings panel over the middle of the table: deck size, animations and sounds, kept in
 // memory only. The panel is drawn once; each frame redraws only its controls over it.
 #include <allegro5/allegro_font.h>
-#include <allegro5/allegro_primitives.h>
 
 #include <array>
+#include <string>
 
 #include "core/game_state.h"
 #include "platform/platform.h"
@@ -75,25 +75,19 @@ struct PanelPicture {
     }
 };
 
-// The frame strokes and the texts are drawn straight with the library; all of the panel lies in
-// the area that closing restores, so that area is what changed.
-void notePanelDrawn() { noteDrawn(restoreX, restoreY, restoreWidth, restoreHeight); }
-
 void drawPanel()
 {
     drawPieceTinted(atlas::fillPatchSmall, mapTint(underlayTint), panelLeft, panelTop, panelWidth, panelHeight);
     drawPieceScaled(atlas::feltPanelCut, panelLeft, panelTop, panelWidth, panelHeight);
     for (const FrameStroke& stroke : frameStrokes) {
-        al_draw_rounded_rectangle(panelLeft, panelTop, panelRight, panelBottom, frameRadius, frameRadius,
-                                  greyOf(stroke.grey), stroke.thickness);
+        drawRoundedFrame(panelLeft, panelTop, panelRight, panelBottom, frameRadius, greyOf(stroke.grey),
+                         stroke.thickness);
     }
-    // The texts hold no conversion, so each serves as its own format.
     const ALLEGRO_COLOR text = greyOf(textGrey);
-    al_draw_textf(fontMedium, text, titleX, titleY, ALLEGRO_ALIGN_CENTRE, "- Ustawienia -");
-    al_draw_textf(fontMedium, text, labelRight, deckLabelY, ALLEGRO_ALIGN_RIGHT, "Liczba kart w talii");
-    al_draw_textf(fontMedium, text, labelRight, animationsLabelY, ALLEGRO_ALIGN_RIGHT, "Animacje");
-    al_draw_textf(fontMedium, text, labelRight, soundsLabelY, ALLEGRO_ALIGN_RIGHT, "Dźwięki");
-    notePanelDrawn();
+    drawText(fontMedium, text, titleX, titleY, ALLEGRO_ALIGN_CENTRE, "- Ustawienia -");
+    drawText(fontMedium, text, labelRight, deckLabelY, ALLEGRO_ALIGN_RIGHT, "Liczba kart w talii");
+    drawText(fontMedium, text, labelRight, animationsLabelY, ALLEGRO_ALIGN_RIGHT, "Animacje");
+    drawText(fontMedium, text, labelRight, soundsLabelY, ALLEGRO_ALIGN_RIGHT, "Dźwięki");
     drawInPlace(background, menuCoverX, menuCoverY, menuCoverSize, menuCoverSize);
 }
 
@@ -137,11 +131,11 @@ void drawDeckOptions(const std::array<int, deckOptionCount>& sizes)
     for (int k = 0; k < deckOptionCount; ++k) {
         const float b = deckOptionBoxX(k);
         drawPieceScaled(atlas::optionBox, b, deckOptionY, atlas::optionBox.w, atlas::optionBox.h);
-        al_draw_textf(fontSmall, greyOf(deckNumberGrey), b + deckNumberRightInset, deckNumberY,
-                      ALLEGRO_ALIGN_RIGHT, " %d", sizes[static_cast<size_t>(k)]);
+        drawText(fontSmall, greyOf(deckNumberGrey), b + deckNumberRightInset, deckNumberY, ALLEGRO_ALIGN_RIGHT,
+                 " " + std::to_string(sizes[static_cast<size_t>(k)]));
     }
-    al_draw_textf(fontSmall, greyOf(chosenNumberGrey), deckOptionBoxX(deckSizeChoice) + chosenNumberInset,
-                  deckNumberY, ALLEGRO_ALIGN_LEFT, "%d", sizes[static_cast<size_t>(deckSizeChoice)]);
+    drawText(fontSmall, greyOf(chosenNumberGrey), deckOptionBoxX(deckSizeChoice) + chosenNumberInset, deckNumberY,
+             ALLEGRO_ALIGN_LEFT, std::to_string(sizes[static_cast<size_t>(deckSizeChoice)]));
 }
 
 void drawToggles()
@@ -166,7 +160,6 @@ void drawPanelItems(const std::array<int, deckOptionCount>& sizes, bool closeHig
         drawPieceTinted(atlas::highlightPatch, mapTint(hoverTint), closeHighlightX, closeHighlightY,
                         closeHighlightWidth, closeHighlightHeight);
     }
-    notePanelDrawn();
 }
 
 // The table comes back from canvas over the panel; no flip, the caller's next frame shows it.

@@ -58,8 +58,8 @@ void drawHeading(const std::array<std::string, headingLineCount>& lines, float x
                  ALLEGRO_COLOR colour)
 {
     for (int n = 0; n < headingLineCount; ++n) {
-        al_draw_text(fontLarge, colour, x, y + headingLineSpacing * static_cast<float>(n),
-                     ALLEGRO_ALIGN_CENTRE, lines[static_cast<size_t>(n)].c_str());
+        drawText(fontLarge, colour, x, y + headingLineSpacing * static_cast<float>(n), ALLEGRO_ALIGN_CENTRE,
+                 lines[static_cast<size_t>(n)]);
     }
 }
 
@@ -82,9 +82,8 @@ void composeTitle(const std::array<std::string, headingLineCount>& headingLines)
     drawPieceScaled(atlas::titleLogo, logoX, logoY, logoWidth, static_cast<float>(atlas::titleLogo.h));
     drawHeading(headingLines, headingX + shadowOffset, headingY + shadowOffset, colourOf(darkGreen));
     drawHeading(headingLines, headingX, headingY, colourOf(lightGrey));
-    al_draw_text(fontSmall, colourOf(darkGreen), creditX, creditY, ALLEGRO_ALIGN_CENTRE, creditLine);
-    al_draw_text(fontSmall, colourOf(lightGrey), creditX, placeAndYearY, ALLEGRO_ALIGN_CENTRE,
-                 placeAndYearLine);
+    drawText(fontSmall, colourOf(darkGreen), creditX, creditY, ALLEGRO_ALIGN_CENTRE, creditLine);
+    drawText(fontSmall, colourOf(lightGrey), creditX, placeAndYearY, ALLEGRO_ALIGN_CENTRE, placeAndYearLine);
     drawCardFan();
     noteDrawn(0, 0, windowWidth, windowHeight);  // the texts too: the whole canvas is the title now
 }
