@@ -1,15 +1,17 @@
 // The window at other sizes than the picture's. The 800 x 600 picture is shown as large as fits
-// with its shape kept and black bars beside it, each window pixel its picture pixel at whole
-// multiples; a present of what changed shows exactly what a whole present shows; the mouse maps
-// to the picture pixel that weighs most in the window pixel under it; a wait that draws nothing
-// shows the picture again when the window is resized; and a whole trick played at the scaled
-// positions goes through the frames, rests and pictures of the picture's own size.
+// with its shape kept and black bars beside it, drawn at the art scale its size there asks for:
+// each window pixel its back buffer pixel where the two are the same size, smooth in between; a
+// present of what changed shows exactly what a whole present shows; the mouse maps to the picture
+// pixel that weighs most in the window pixel under it; a wait that draws nothing shows the picture
+// again when the window is resized; and a whole trick played at the scaled positions goes through
+// the frames, rests and pictures of the picture's own size.
 #include <gtest/gtest.h>
 
 #include <allegro5/allegro_x.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,25 +41,27 @@ struct Size {
     int width, height;
 };
 
-// A window size and where the picture must lie in it.
+// A window size, where the picture must lie in it and the art scale it is drawn at.
 struct Fit {
     Size window;
     PicturePlacement picture;
+    int scale;
 };
 
 void PrintTo(const Fit& fit, std::ostream* out) { *out << fit.window.width << "x" << fit.window.height; }
 
 const Fit fits[] = {
-    {{1600, 1200}, {0, 0, 1600, 1200}},  // twice, filling the window
-    {{1700, 1200}, {50, 0, 1600, 1200}},  // twice, bars at the sides
-    {{1600, 1300}, {0, 50, 1600, 1200}},  // and above and below
-    {{1000, 600}, {100, 0, 800, 600}},  // the picture's own size between bars
-    {{800, 700}, {0, 50, 800, 600}},  // and between bars above and below
-    {{2400, 1800}, {0, 0, 2400, 1800}},  // three times
-    {{1000, 700}, {33, 0, 933, 700}},  // smooth: 1.166 across, 1.167 down
-    {{1100, 700}, {83, 0, 933, 700}},
-    {{1023, 767}, {0, 0, 1023, 767}},
-    {{700, 500}, {16, 0, 667, 500}},  // smaller than the picture
+    {{1600, 1200}, {0, 0, 1600, 1200}, 2},  // twice, filling the window
+    {{1700, 1200}, {50, 0, 1600, 1200}, 2},  // twice, bars at the sides
+    {{1600, 1300}, {0, 50, 1600, 1200}, 2},  // and above and below
+    {{1000, 600}, {100, 0, 800, 600}, 1},  // the picture's own size between bars
+    {{800, 700}, {0, 50, 800, 600}, 1},  // and between bars above and below
+    {{2400, 1800}, {0, 0, 2400, 1800}, 3},  // three times
+    {{1000, 700}, {33, 0, 933, 700}, 2},  // twice, shown smaller: 1.166 across, 1.167 down
+    {{1100, 700}, {83, 0, 933, 700}, 2},
+    {{1023, 767}, {0, 0, 1023, 767}, 2},
+    {{3000, 2000}, {166, 0, 2667, 2000}, 3},  // three times, shown larger
+    {{700, 500}, {16, 0, 667, 500}, 1},  // smaller than the picture
 };
 
 std::string fitName(const testing::TestParamInfo<Fit>& info)
@@ -70,7 +74,11 @@ constexpr Pixel magenta{255, 0, 255, 255};
 
 bool sameColour(const Pixel& a, const Pixel& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-bool wholeMultiple(const PicturePlacement& p) { return p.width % windowWidth == 0 && p.height % windowHeight == 0; }
+// The back buffer's pixels per picture pixel.
+int bufferWidth() { return windowWidth * artScale; }
+int bufferHeight() { return windowHeight * artScale; }
+
+bool wholeMultiple(const PicturePlacement& p) { return p.width % bufferWidth() == 0 && p.height % bufferHeight() == 0; }
 
 bool inPicture(const PicturePlacement& p, int x, int y)
 {
@@ -107,16 +115,18 @@ testing::AssertionResult startInWindowOf(Size size)
     return resizeWindow(size);
 }
 
-// Paints the rectangle of the back buffer pixel by pixel and notes it drawn.
+// Paints the rectangle of the picture (picture pixels) back buffer pixel by back buffer pixel,
+// colourAt taking back buffer pixels, and notes it drawn.
 void paint(int x, int y, int w, int h, const std::function<Pixel(int, int)>& colourAt)
 {
-    ALLEGRO_LOCKED_REGION* region =
-        al_lock_bitmap_region(backBuffer, x, y, w, h, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
+    const int k = artScale;
+    ALLEGRO_LOCKED_REGION* region = al_lock_bitmap_region(backBuffer, x * k, y * k, w * k, h * k,
+                                                          ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
     ASSERT_NE(region, nullptr);
-    for (int j = 0; j < h; ++j) {
+    for (int j = 0; j < h * k; ++j) {
         auto* row = static_cast<unsigned char*>(region->data) + j * region->pitch;
-        for (int i = 0; i < w; ++i) {
-            const Pixel p = colourAt(x + i, y + j);
+        for (int i = 0; i < w * k; ++i) {
+            const Pixel p = colourAt(x * k + i, y * k + j);
             unsigned char* out = row + 4 * i;
             out[0] = p.r;
             out[1] = p.g;
@@ -129,7 +139,7 @@ void paint(int x, int y, int w, int h, const std::function<Pixel(int, int)>& col
     noteDrawn(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
 }
 
-// Every picture pixel a colour of its own, never magenta: x and y in red, green and blue.
+// Every back buffer pixel a colour of its own, never magenta: x and y in red, green and blue.
 Pixel ownColour(int x, int y)
 {
     return {static_cast<unsigned char>(x & 0xff), static_cast<unsigned char>(y & 0xff),
@@ -154,11 +164,11 @@ Picture wholePresent()
     return shown;
 }
 
-// At a whole multiple, every window pixel of the picture shows its picture pixel, and every
-// other window pixel is black. Returns the number of pixels that do not.
+// At a whole multiple of the back buffer, every window pixel of the picture shows its back buffer
+// pixel, and every other window pixel is black. Returns the number of pixels that do not.
 long wrongPixels(const Picture& window, const Picture& picture, const PicturePlacement& p)
 {
-    const int scale = p.width / windowWidth;
+    const int scale = p.width / picture.width;
     long wrong = 0;
     for (int y = 0; y < window.height; ++y) {
         for (int x = 0; x < window.width; ++x) {
@@ -183,6 +193,8 @@ TEST_P(ScaledWindow, ThePictureFillsAsMuchAsFitsWithItsShapeKeptBetweenBlackBars
     EXPECT_EQ(p.y, fit.picture.y);
     EXPECT_EQ(p.width, fit.picture.width);
     EXPECT_EQ(p.height, fit.picture.height);
+    EXPECT_EQ(artScale, fit.scale);
+    EXPECT_EQ(harness::capture().width, bufferWidth());
 
     paint(0, 0, windowWidth, windowHeight, ownColour);
     const Picture window = flipAndCapture();
@@ -273,7 +285,8 @@ TEST_P(ScaledWindow, TheMouseMapsToThePicturePixelThatWeighsMostUnderIt)
     const Fit fit = GetParam();
     ASSERT_TRUE(startInWindowOf(fit.window));
     paint(0, 0, windowWidth, windowHeight, [](int x, int y) {
-        return Pixel{static_cast<unsigned char>(x % 2 * 255), static_cast<unsigned char>(y % 2 * 255), 0, 255};
+        return Pixel{static_cast<unsigned char>(x / artScale % 2 * 255), static_cast<unsigned char>(y / artScale % 2 * 255),
+                     0, 255};
     });
     const Picture window = flipAndCapture();
     const PicturePlacement p = picturePlacement();
@@ -424,8 +437,9 @@ const char* sampleName(const ALLEGRO_SAMPLE* sample)
 
 // One line per rest, poll and sample, with its time; then the pictures flipped, in the order
 // they appeared, each once however many flips it stayed (a waiting screen flips again when the
-// window is uncovered, as windows of other tests on the same screen may do); then the
-// how often each screen and operation began.
+// window is uncovered, as windows of other tests on the same screen may do), each named by the
+// place it first came in: the pictures are larger at a larger art scale, so it is the order of
+// new and repeated pictures that must not change; then how often each screen and operation began.
 std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
 {
     std::vector<std::string> lines;
@@ -442,9 +456,12 @@ std::vector<std::string> describeRun(const std::vector<uint64_t>& pictures)
         }
         lines.emplace_back(line);
     }
+    std::vector<uint64_t> firstSeen;
     for (size_t i = 0; i < pictures.size(); ++i) {
         if (i > 0 && pictures[i] == pictures[i - 1]) continue;
-        std::snprintf(line, sizeof line, "picture %llx", static_cast<unsigned long long>(pictures[i]));
+        const auto seen = std::find(firstSeen.begin(), firstSeen.end(), pictures[i]);
+        if (seen == firstSeen.end()) firstSeen.push_back(pictures[i]);
+        std::snprintf(line, sizeof line, "picture %td", std::find(firstSeen.begin(), firstSeen.end(), pictures[i]) - firstSeen.begin());
         lines.emplace_back(line);
     }
     for (int phase = 0; phase <= static_cast<int>(harness::Phase::Shutdown); ++phase) {

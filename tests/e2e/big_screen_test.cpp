@@ -1,8 +1,10 @@
-// The game on a large screen, as a person plays it: its window resized with xdotool to twice the
-// picture's size and to a wider shape, and put into full screen with F11 under a window manager.
-// Each plays a trick by clicks at the scaled positions, and every picture judged is the 800 x 600
-// picture scaled, each window pixel its picture pixel and the bars black; the window is also
-// taken back to 800 x 600 at the dealing wait and must show the same picture there.
+// The game on a large screen, as a person plays it: its window resized with xdotool to twice and
+// three times the picture's size and to a wider shape, and put into full screen with F11 under a
+// window manager. Each plays a trick by clicks at the scaled positions; every picture judged is
+// the picture drawn at the art scale of its size in the window, pixel for pixel, with black bars
+// beside it, and its cards and controls are recognised against the sheet of that scale. The
+// window is also taken back to 800 x 600 at the dealing wait and must show the same deal there,
+// and the cards' ink is as sharp as the screen's pixels allow.
 // With MAGICZNE_PARY_SCREENSHOT=FILE the revealed pair at twice the size is kept as a PNG
 // (scripts/screenshot.sh makes the picture in docs/design.md so).
 #include <gtest/gtest.h>
@@ -48,38 +50,38 @@ constexpr int revealButton = 0;
 
 constexpr double quietSeconds = 0.25;  // a picture this long unchanged has settled
 
-// Where the picture lies in the window, at a whole multiple.
+// Where the picture lies in the window, and its art scale: each of its pixels takes that many
+// window pixels a side, the picture drawn at that scale shown pixel for pixel.
 struct Place {
     int x, y, scale;
 };
 constexpr Place ownSize{0, 0, 1};
 
-// The 800 x 600 picture a window shows: the window pixel at the top-left of each picture pixel.
+// The picture a window shows, at its art scale.
 Image pictureIn(const Image& shot, const Place& p)
 {
     Image picture;
-    if (shot.width < p.x + p.scale * pictureWidth || shot.height < p.y + p.scale * pictureHeight) return picture;
-    picture.width = pictureWidth;
-    picture.height = pictureHeight;
-    picture.rgb.resize(static_cast<size_t>(3 * pictureWidth * pictureHeight));
-    for (int y = 0; y < pictureHeight; ++y) {
-        for (int x = 0; x < pictureWidth; ++x) {
-            const auto from = 3 * (static_cast<size_t>(p.y + p.scale * y) * shot.width + p.x + p.scale * x);
-            std::memcpy(&picture.rgb[3 * (static_cast<size_t>(y) * pictureWidth + x)], &shot.rgb[from], 3);
-        }
+    const int width = p.scale * pictureWidth, height = p.scale * pictureHeight;
+    if (shot.width < p.x + width || shot.height < p.y + height) return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.scale = p.scale;
+    picture.rgb.resize(static_cast<size_t>(3 * width * height));
+    for (int y = 0; y < height; ++y) {
+        const auto from = 3 * (static_cast<size_t>(p.y + y) * shot.width + p.x);
+        std::memcpy(&picture.rgb[3 * static_cast<size_t>(y) * width], &shot.rgb[from], 3 * static_cast<size_t>(width));
     }
     return picture;
 }
 
-// Window pixels that differ from the picture scaled: not their picture pixel, or not black
-// beside the picture.
+// Window pixels that differ from the picture: not black beside it.
 long strayPixels(const Image& shot, const Image& picture, const Place& p)
 {
     long stray = 0;
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
-            const int px = (x - p.x) / p.scale, py = (y - p.y) / p.scale;
-            const bool inPicture = x >= p.x && y >= p.y && px < pictureWidth && py < pictureHeight;
+            const int px = x - p.x, py = y - p.y;
+            const bool inPicture = x >= p.x && y >= p.y && px < picture.width && py < picture.height;
             const e2e::Rgb expected = inPicture ? picture.at(px, py) : e2e::Rgb{0, 0, 0};
             const e2e::Rgb shown = shot.at(x, y);
             stray += shown.r == expected.r && shown.g == expected.g && shown.b == expected.b ? 0 : 1;
@@ -114,9 +116,29 @@ bool savePng(const Image& shot, const std::string& path)
 bool revealEnabled(const Image& picture) { return menuButtonShown(picture, revealButton); }
 bool anything(const Image& picture) { return picture.meanBrightness() > 10.0; }
 
+// How sharp the dealt cards' ink looks in the window (e2e::inkEdgeRise): the median over the cards
+// dealt second in each pair, which lie whole, of each card's own median, inside its rounded edge.
+double dealtInkRise(const Image& dealt)
+{
+    constexpr int inset = 6;  // the card's corner radius: its grey edge and the felt stay out
+    const int k = dealt.scale;
+    std::vector<double> rises;
+    const std::vector<e2e::DealtCard> cards = e2e::recogniseDeal(dealt, sheet(k));
+    for (size_t i = 1; i < cards.size(); i += 2) {
+        rises.push_back(e2e::inkEdgeRise(dealt, k * (cards[i].x + inset), k * (cards[i].y + inset),
+                                         k * (atlas::faceWidth - 2 * inset), k * (atlas::faceHeight - 2 * inset)));
+    }
+    std::nth_element(rises.begin(), rises.begin() + static_cast<long>(rises.size() / 2), rises.end());
+    return rises[rises.size() / 2];
+}
+
+// As sharp as the screen's pixels allow: the ink steps to the white within about a pixel and a
+// half at any scale, as it does in the picture's own size.
+constexpr double sharpInkRise = 1.8;
+
 class BigScreen : public testing::Test {
 protected:
-    BigScreen() : server(screenWidth, screenHeight) {}
+    BigScreen(int width = screenWidth, int height = screenHeight) : server(width, height) {}
 
     // The game started in its data directory: its window must open at the picture's own size.
     void start()
@@ -158,7 +180,7 @@ protected:
         }
         const Image picture = pictureIn(shot, place);
         EXPECT_EQ(strayPixels(shot, picture, place), 0)
-            << what << ": window pixels that are not the picture scaled, of " << shot.width * shot.height;
+            << what << ": window pixels beside the picture that are not black, of " << shot.width * shot.height;
         lastShot = shot;
         return picture;
     }
@@ -196,7 +218,7 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
     const Image dealt = shown(dealingWait, hangTimeout, "the dealing wait");
     ASSERT_FALSE(dealt.empty());
     std::vector<int> faces;
-    for (const e2e::DealtCard& card : e2e::recogniseDeal(dealt, sheet())) faces.push_back(card.face);
+    for (const e2e::DealtCard& card : e2e::recogniseDeal(dealt, sheet(dealt.scale))) faces.push_back(card.face);
     ASSERT_EQ(std::set<int>(faces.begin(), faces.end()).size(), 20u) << "twenty different cards";
     ASSERT_GE(*std::min_element(faces.begin(), faces.end()), 0) << "every dealt card recognised";
     atDealingWait(dealt);
@@ -205,7 +227,7 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
     click(HOT_DEAL_OK);
     const Image table = shown(tableIdle, hangTimeout, "the grid with the main menu");
     ASSERT_FALSE(table.empty());
-    const std::vector<int> grid = e2e::recogniseGrid(table, sheet());
+    const std::vector<int> grid = e2e::recogniseGrid(table, sheet(table.scale));
     ASSERT_EQ(std::set<int>(grid.begin(), grid.end()), std::set<int>(faces.begin(), faces.end()));
 
     auto slotOf = [&](int face) { return static_cast<int>(std::find(grid.begin(), grid.end(), face) - grid.begin()); };
@@ -218,7 +240,7 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
     ASSERT_FALSE(revealed.empty());
     // The pair bright, every other card dimmed past recognition.
     for (int s = 0; s < 20; ++s) {
-        const int face = e2e::faceAt(revealed, sheet(), e2e::gridSlotX(s), e2e::gridSlotY(s));
+        const int face = e2e::faceAt(revealed, sheet(revealed.scale), e2e::gridSlotX(s), e2e::gridSlotY(s));
         EXPECT_EQ(face, s == a || s == b ? grid[static_cast<size_t>(s)] : -1) << "slot " << s;
     }
     if (const char* path = std::getenv("MAGICZNE_PARY_SCREENSHOT"); path != nullptr && place.scale == 2) {
@@ -230,12 +252,21 @@ void BigScreen::playTrick(const std::function<void()>& asTheDealBegins,
 
 }  // namespace
 
+// The same deal: every card recognised at the same place.
+bool sameDeal(const Image& a, const Image& b)
+{
+    const std::vector<e2e::DealtCard> x = e2e::recogniseDeal(a, sheet(a.scale)), y = e2e::recogniseDeal(b, sheet(b.scale));
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const e2e::DealtCard& p, const e2e::DealtCard& q) {
+        return p.face >= 0 && p.face == q.face && p.x == q.x && p.y == q.y;
+    });
+}
+
 // The window at the picture's own size, then back to the given size and place: the dealing wait
-// shows the same picture in both.
+// shows the same deal in both, and at the same size the same picture.
 void BigScreen::sameAtOwnSize(const Image& dealt, int width, int height, const Place& at)
 {
     resize(pictureWidth, pictureHeight, ownSize);
-    EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait at 800 x 600") == dealt);
+    EXPECT_TRUE(sameDeal(shown(dealingWait, hangTimeout, "the dealing wait at 800 x 600"), dealt));
     resize(width, height, at);
     EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait at the larger size again") == dealt);
 }
@@ -248,7 +279,41 @@ TEST_F(BigScreen, ResizedToTwiceThePicturePlaysATrickAtTheScaledPositions)
     ASSERT_FALSE(game->waitFor([](const Image& shot) { return shot.meanBrightness() > 1.0; }, hangTimeout).empty());
     const Place twice{0, 0, 2};
     resize(2 * pictureWidth, 2 * pictureHeight, twice);
-    playTrick([] {}, [&](const Image& dealt) { sameAtOwnSize(dealt, 2 * pictureWidth, 2 * pictureHeight, twice); });
+    playTrick([] {}, [&](const Image& dealt) {
+        const double rise = dealtInkRise(dealt);
+        std::printf("ink edge rise at twice the picture's size: %.2f window pixels\n", rise);
+        EXPECT_LE(rise, sharpInkRise);
+        sameAtOwnSize(dealt, 2 * pictureWidth, 2 * pictureHeight, twice);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    click(HOT_MENU_EXIT);
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
+}
+
+// A screen with room for a window three times the picture's size.
+class HugeScreen : public BigScreen {
+protected:
+    HugeScreen() : BigScreen(3 * pictureWidth, 3 * pictureHeight) {}
+};
+
+// Resized to three times the picture's size as the deal begins: the cards as sharp there as at
+// the picture's own size, not each picture pixel a block of three by three.
+TEST_F(HugeScreen, ResizedToThreeTimesThePictureShowsTheCardsAsSharpAsItsPixels)
+{
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Place thrice{0, 0, 3};
+    double ownRise = 0;
+    playTrick([&] { resize(3 * pictureWidth, 3 * pictureHeight, thrice); }, [&](const Image& dealt) {
+        const double rise = dealtInkRise(dealt);
+        resize(pictureWidth, pictureHeight, ownSize);
+        ownRise = dealtInkRise(shown(dealingWait, hangTimeout, "the dealing wait at 800 x 600"));
+        std::printf("ink edge rise: %.2f window pixels at three times the picture's size, %.2f at its own\n", rise,
+                    ownRise);
+        EXPECT_LE(rise, sharpInkRise);
+        EXPECT_LE(ownRise, sharpInkRise);
+        resize(3 * pictureWidth, 3 * pictureHeight, thrice);
+    });
     ASSERT_FALSE(HasFatalFailure());
     click(HOT_MENU_EXIT);
     EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
@@ -288,7 +353,7 @@ TEST_F(BigScreen, FullScreenUnderAWindowManagerPlaysATrickAndEscapeEndsIt)
     playTrick([] {}, [&](const Image& dealt) {
         toggleFullScreen(pictureWidth, pictureHeight, ownSize);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
-        EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait back in the window") == dealt);
+        EXPECT_TRUE(sameDeal(shown(dealingWait, hangTimeout, "the dealing wait back in the window"), dealt));
         toggleFullScreen(screenWidth, screenHeight, full);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         EXPECT_TRUE(shown(dealingWait, hangTimeout, "the dealing wait in full screen again") == dealt);

@@ -36,14 +36,16 @@ const HotRect& hotRect(int id)
 }
 
 // A tick is mostly see-through: its opaque pixels alone are compared, every one of them.
-bool showsTick(const Image& shot, const SheetPiece& tick, int x, int y)
+bool showsTick(const Image& shot, SheetPiece tick, int x, int y)
 {
+    const int k = shot.scale;
+    tick = atlas::atScale(tick, k);
     int compared = 0;
     for (int j = 0; j < tick.h; ++j) {
         for (int i = 0; i < tick.w; ++i) {
-            const std::uint8_t* p = sheet().at(tick.x + i, tick.y + j);
+            const std::uint8_t* p = sheet(k).at(tick.x + i, tick.y + j);
             if (p[3] != 255) continue;
-            const Rgb shown = shot.at(x + i, y + j);
+            const Rgb shown = shot.at(x * k + i, y * k + j);
             if (std::abs(shown.r - p[0]) > pixelTolerance || std::abs(shown.g - p[1]) > pixelTolerance ||
                 std::abs(shown.b - p[2]) > pixelTolerance) {
                 return false;
@@ -69,10 +71,12 @@ std::string fromEnvironment(const char* name, const char* otherwise)
 std::string gameExecutable() { return fromEnvironment("MAGICZNE_PARY_E2E_GAME", GAME_EXECUTABLE); }
 std::string gameDirectory() { return fromEnvironment("MAGICZNE_PARY_E2E_DIRECTORY", GAME_DATA_DIR); }
 
-const Sheet& sheet()
+const Sheet& sheet(int scale)
 {
-    static const Sheet loaded(std::string(GAME_DATA_DIR) + "/" + dataFile::sheet);
-    return loaded;
+    static const Sheet* loaded[atlas::largestArtScale] = {};
+    const Sheet*& at = loaded[scale - 1];
+    if (at == nullptr) at = new Sheet(std::string(GAME_DATA_DIR) + "/" + dataFile::sheetAtScale[scale - 1], scale);
+    return *at;
 }
 
 int middleX(int hotId)
@@ -86,19 +90,28 @@ int middleY(int hotId)
     return (r.top + r.bottom) / 2;
 }
 
-bool dealingWait(const Image& picture) { return showsPiece(picture, sheet(), atlas::continueDealing, continueX, continueY); }
-bool revealWait(const Image& picture) { return showsPiece(picture, sheet(), atlas::continueReveal, continueX, continueY); }
-bool settingsOpen(const Image& picture) { return showsPiece(picture, sheet(), atlas::closeButton, closeButtonX, closeButtonY); }
+bool dealingWait(const Image& picture)
+{
+    return showsPiece(picture, sheet(picture.scale), atlas::continueDealing, continueX, continueY);
+}
+bool revealWait(const Image& picture)
+{
+    return showsPiece(picture, sheet(picture.scale), atlas::continueReveal, continueX, continueY);
+}
+bool settingsOpen(const Image& picture)
+{
+    return showsPiece(picture, sheet(picture.scale), atlas::closeButton, closeButtonX, closeButtonY);
+}
 
 bool menuButtonShown(const Image& picture, int i)
 {
-    return showsPiece(picture, sheet(), atlas::menuButton(i), menuX, menuTop + menuPitch * i);
+    return showsPiece(picture, sheet(picture.scale), atlas::menuButton(i), menuX, menuTop + menuPitch * i);
 }
 
 bool tableIdle(const Image& picture)
 {
     return menuButtonShown(picture, exitButton) && menuButtonShown(picture, newDealButton) &&
-           faceAt(picture, sheet(), gridSlotX(lastSlot), gridSlotY(lastSlot)) >= 0;
+           faceAt(picture, sheet(picture.scale), gridSlotX(lastSlot), gridSlotY(lastSlot)) >= 0;
 }
 
 bool rowTicked(const Image& picture, int row)

@@ -18,8 +18,9 @@ constexpr double hangTimeout = 60.0;
 std::string gameExecutable();
 std::string gameDirectory();
 
-// The sheet the game under test loads, from the build's data directory (every build's is the same).
-const Sheet& sheet();
+// The sheet the game under test loads, at an art scale, from the build's data directory (every
+// build's is the same).
+const Sheet& sheet(int scale = 1);
 
 // The middle of a control's hit rectangle, in picture pixels.
 int middleX(int hotId);

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +66,8 @@ std::string runCommand(const std::string& command)
 // A face's opaque pixels, in an order that spreads the first ones over the whole face so a
 // wrong face or place is usually rejected after a few comparisons.
 struct FacePixel {
-    std::uint8_t x, y, r, g, b;
+    std::uint16_t x, y;
+    std::uint8_t r, g, b;
 };
 using FaceList = std::vector<FacePixel>;
 
@@ -81,13 +83,13 @@ const std::vector<FaceList>& facesOf(const Sheet& sheet)
     if (found != faceCache().end()) return found->second;
     std::vector<FaceList> faces(cardCount);
     for (int k = 0; k < cardCount; ++k) {
-        const SheetPiece piece = atlas::cardFaceOf(k);
+        const SheetPiece piece = atlas::atScale(atlas::cardFaceOf(k), sheet.scale());
         FaceList all;
         for (int y = 0; y < piece.h; ++y) {
             for (int x = 0; x < piece.w; ++x) {
                 const std::uint8_t* p = sheet.at(piece.x + x, piece.y + y);
                 if (p[3] == 255) {
-                    all.push_back({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), p[0], p[1], p[2]});
+                    all.push_back({static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y), p[0], p[1], p[2]});
                 }
             }
         }
@@ -102,9 +104,14 @@ const std::vector<FaceList>& facesOf(const Sheet& sheet)
 
 bool nearly(int a, int b) { return std::abs(a - b) <= pixelTolerance; }
 
+// At a picture position, in picture pixels.
 bool faceMatches(const FaceList& face, const Image& shot, int x, int y, int visibleWidth)
 {
-    if (x < 0 || y < 0 || x + atlas::faceWidth > shot.width || y + atlas::faceHeight > shot.height) return false;
+    const int k = shot.scale;
+    x *= k;
+    y *= k;
+    visibleWidth *= k;
+    if (x < 0 || y < 0 || x + atlas::faceWidth * k > shot.width || y + atlas::faceHeight * k > shot.height) return false;
     for (const FacePixel& p : face) {
         if (p.x >= visibleWidth) continue;
         const Rgb shown = shot.at(x + p.x, y + p.y);
@@ -129,7 +136,7 @@ double Image::meanBrightness() const
     return rgb.empty() ? 0.0 : sum / static_cast<double>(rgb.size());
 }
 
-Sheet::Sheet(const std::string& path)
+Sheet::Sheet(const std::string& path, int artScale) : k(artScale)
 {
     if (!al_is_system_installed()) al_install_system(ALLEGRO_VERSION_INT, nullptr);
     al_init_image_addon();
@@ -153,6 +160,9 @@ Sheet::Sheet(const std::string& path)
 
 bool showsPiece(const Image& shot, const Sheet& sheet, SheetPiece piece, int x, int y)
 {
+    piece = atlas::atScale(piece, shot.scale);
+    x *= shot.scale;
+    y *= shot.scale;
     if (shot.empty() || x < 0 || y < 0 || x + piece.w > shot.width || y + piece.h > shot.height) return false;
     int compared = 0;
     for (int j = 0; j < piece.h; ++j) {
@@ -207,6 +217,72 @@ std::vector<DealtCard> recogniseDeal(const Image& shot, const Sheet& sheet)
         if (matched.size() != 1) card.face = -1;
     }
     return cards;
+}
+
+namespace {
+
+// Light and dark enough to count as the card's white and as ink (red ink is lighter than black).
+constexpr double paperLevel = 220;
+constexpr double inkLevel = 110;
+
+double lightness(const Rgb& c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+
+// Where, between pixels i and i + 1 of a falling run, the values pass the level.
+double crossing(const std::vector<double>& v, size_t i, double level)
+{
+    return static_cast<double>(i) + (v[i] - level) / (v[i] - v[i + 1]);
+}
+
+// Every step from paper down to ink along a line of values, its rise added to `rises`.
+void stepsDown(const std::vector<double>& v, std::vector<double>& rises)
+{
+    size_t i = 0;
+    while (i + 1 < v.size()) {
+        if (v[i] < paperLevel || v[i + 1] >= v[i]) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end + 1 < v.size() && v[end + 1] <= v[end]) ++end;
+        while (end > i && v[end - 1] == v[end]) --end;  // the ink's first pixel
+        const double high = v[i], low = v[end];
+        if (low <= inkLevel) {
+            const double upper = low + 0.9 * (high - low), lower = low + 0.1 * (high - low);
+            size_t a = i, b = i;
+            while (v[a + 1] > upper) ++a;
+            while (v[b + 1] > lower) ++b;
+            rises.push_back(crossing(v, b, lower) - crossing(v, a, upper));
+        }
+        i = std::max(end, i + 1);
+    }
+}
+
+// Steps down and, read the other way, up.
+void stepsAlong(std::vector<double> v, std::vector<double>& rises)
+{
+    stepsDown(v, rises);
+    std::reverse(v.begin(), v.end());
+    stepsDown(v, rises);
+}
+
+}  // namespace
+
+double inkEdgeRise(const Image& image, int x, int y, int w, int h)
+{
+    std::vector<double> rises;
+    for (int j = y; j < y + h; ++j) {
+        std::vector<double> row;
+        for (int i = x; i < x + w; ++i) row.push_back(lightness(image.at(i, j)));
+        stepsAlong(row, rises);
+    }
+    for (int i = x; i < x + w; ++i) {
+        std::vector<double> column;
+        for (int j = y; j < y + h; ++j) column.push_back(lightness(image.at(i, j)));
+        stepsAlong(column, rises);
+    }
+    if (rises.empty()) return 0;
+    std::nth_element(rises.begin(), rises.begin() + static_cast<long>(rises.size() / 2), rises.end());
+    return rises[rises.size() / 2];
 }
 
 int gridSlotX(int slot) { return 160 + 90 * (slot % 5); }

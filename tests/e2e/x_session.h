@@ -25,10 +25,13 @@ struct Rgb {
     int r, g, b;
 };
 
-// A screenshot of the window, 8 bits per channel.
+// A screenshot of the window, 8 bits per channel; or the game's picture cut from one, drawn at an
+// art scale: then every place the recognisers below are given is in picture pixels, that many
+// of its pixels each.
 struct Image {
     int width = 0;
     int height = 0;
+    int scale = 1;
     std::vector<std::uint8_t> rgb;
     Rgb at(int x, int y) const
     {
@@ -40,17 +43,19 @@ struct Image {
     bool operator==(const Image& o) const { return width == o.width && height == o.height && rgb == o.rgb; }
 };
 
-// The generated sprite sheet as the game loads it (through Allegro, premultiplied alpha).
+// The generated sprite sheet of an art scale as the game loads it (through Allegro, premultiplied
+// alpha). The recognisers compare a picture with the sheet of its own scale.
 class Sheet {
 public:
-    explicit Sheet(const std::string& path);
+    explicit Sheet(const std::string& path, int artScale = 1);
     int width() const { return w; }
     int height() const { return h; }
+    int scale() const { return k; }
     // r, g, b, a of a sheet pixel.
     const std::uint8_t* at(int x, int y) const { return &rgba[4 * (static_cast<size_t>(y) * w + x)]; }
 
 private:
-    int w = 0, h = 0;
+    int w = 0, h = 0, k = 1;
     std::vector<std::uint8_t> rgba;
 };
 
@@ -75,6 +80,13 @@ struct DealtCard {
 // y = 100 + 170 r - (0..19) with r = k / 10, q = (k % 10) / 2, m = k % 2; the second card of a
 // pair lies over the first, whose left 21 columns always stay visible.
 std::vector<DealtCard> recogniseDeal(const Image& shot, const Sheet& sheet);
+
+// How sharp ink on white looks: along every row and column of a rectangle of the image (its own
+// pixels), each step from the card's white to the darkest ink next to it, or back, measured from
+// where it passes 90 % of the way to where it passes 10 %, interpolated between pixels. The median
+// over every such step; 0 when there is none. A step as sharp as the pixels allow takes one to
+// two pixels; the same ink shown at three times its pixels takes three to four.
+double inkEdgeRise(const Image& image, int x, int y, int w, int h);
 
 // Grid slot s lies at (160 + 90 (s % 5), 60 + 125 (s / 5)).
 int gridSlotX(int slot);
