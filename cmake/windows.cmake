@@ -70,9 +70,10 @@ target_link_libraries(allegro_prelinked INTERFACE ${allegroObject} ${thirdPartyA
 # in the executable's header either, so that the same sources make the same bytes.
 add_link_options(-static -Wl,--no-insert-timestamp)
 
-# The icon (painted by the generator) and the version, in the executable's resources.
+# The icon (painted by the generator), the version and the manifest, in the executable's resources.
 enable_language(RC)
 set(GAME_WINDOWS_ICON ${CMAKE_BINARY_DIR}/icons/magiczne-pary.ico)
+set(GAME_WINDOWS_MANIFEST ${CMAKE_SOURCE_DIR}/packaging/windows/magiczne-pary.manifest)
 string(REPLACE "." "," GAME_VERSION_COMMAS "${PROJECT_VERSION}.0")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/magiczne-pary.rc.in ${CMAKE_BINARY_DIR}/magiczne-pary.rc @ONLY)
 

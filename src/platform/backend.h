@@ -80,6 +80,15 @@ WindowRecipe windowRecipe();
 // What has to be done before the window opens.
 void prepareWindow();
 
+// What the desktop tells of the screen the window opens on: how many of its pixels it gives each
+// pixel of its own size (its scale setting, 1.5 at 150 %; 1 where it has none), and the room it
+// leaves windows (its work area; 0 x 0 where it does not tell).
+struct DesktopRoom {
+    double scale = 1.0;
+    int width = 0, height = 0;
+};
+DesktopRoom desktopRoom();
+
 // Linux and Windows ask for the same kind of window.
 constexpr int desktopWindowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_EVENTS;
 

@@ -1,5 +1,9 @@
-// Linux, under X11: the window asked for, a start without ALSA's own complaints, the process's
-// path and messages, and the library's X11 event thread woken once a second instead of ten times.
+// Linux, under X11: the window asked for and the desktop's scale and room for it, a start without
+// ALSA's own complaints, the process's path and messages, and the library's X11 event thread woken
+// once a second instead of ten times.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -30,7 +34,61 @@ void ignoreAlsaMessage(const char* /*file*/, int /*line*/, const char* /*functio
 constexpr const char* openAlLogLevel = "ALSOFT_LOGLEVEL";
 constexpr const char* openAlSilent = "0";
 
+// The dots per inch at which a desktop shows its texts at their own size (100 %): a desktop set
+// larger says so in the X server's resources, as Xft.dpi (192 at 200 %).
+constexpr double ownDpi = 96.0;
+constexpr int workAreaFields = 4;  // x, y, width and height of the first desktop's
+
+double scaleOfResources(Display* x)
+{
+    const char* resources = XResourceManagerString(x);
+    if (resources == nullptr) return 1.0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value{};
+    double dpi = ownDpi;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr) {
+        dpi = std::strtod(value.addr, nullptr);
+    }
+    XrmDestroyDatabase(database);
+    return dpi > 0 ? dpi / ownDpi : 1.0;
+}
+
+// The window manager's work area, the screen less its panels; the whole screen without one.
+void workArea(Display* x, DesktopRoom& room)
+{
+    const int screen = DefaultScreen(x);
+    room.width = DisplayWidth(x, screen);
+    room.height = DisplayHeight(x, screen);
+    const Atom workAreaAtom = XInternAtom(x, "_NET_WORKAREA", True);
+    if (workAreaAtom == None) return;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, RootWindow(x, screen), workAreaAtom, 0, workAreaFields, False, XA_CARDINAL, &type,
+                           &format, &count, &left, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count >= workAreaFields) {
+        const auto* fields = reinterpret_cast<const long*>(data);
+        room.width = static_cast<int>(fields[2]);
+        room.height = static_cast<int>(fields[3]);
+    }
+    if (data != nullptr) XFree(data);
+}
+
 }  // namespace
+
+DesktopRoom desktopRoom()
+{
+    DesktopRoom room;
+    Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr) return room;  // no display: the window will not open either
+    room.scale = scaleOfResources(x);
+    workArea(x, room);
+    XCloseDisplay(x);
+    return room;
+}
 
 WindowRecipe windowRecipe()
 {

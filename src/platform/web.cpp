@@ -62,6 +62,9 @@ void prepareWindow() { setenv(sdlYieldOnFlip, "0", 1); }
 
 void takePlatformKey(int /*keycode*/) {}  // full screen is the page's button
 
+// The page sizes the canvas itself, in the screen's own pixels.
+DesktopRoom desktopRoom() { return {}; }
+
 // Every picture the canvas gets is work for the browser's GPU process, and a screen shows one
 // picture per display frame: the card flights flip about five times as often. A flip only asks
 // for the next display frame, which shows the latest whole frame drawn by then.

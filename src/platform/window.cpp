@@ -1,5 +1,7 @@
 // Opening and closing the window: the kind of window each platform asks for (windowRecipe), its
 // event queue, and the back buffer the game draws on.
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "core/game_state.h"
@@ -12,6 +14,24 @@ constexpr int vsyncOff = 2;
 
 std::optional<bool> singleBufferAsked;  // a test's choice; else the platform's (WindowRecipe)
 
+struct Size {
+    int width, height;
+};
+
+// The picture's size times the desktop's scale, so that the picture looks as large as the
+// desktop's own texts and windows do; never smaller than the picture's own size, and never larger
+// than the room the desktop leaves, the picture's shape kept.
+Size openingSize()
+{
+    const DesktopRoom room = desktopRoom();
+    double scale = std::max(room.scale, 1.0);
+    if (room.width > 0 && room.height > 0) {
+        scale = std::min({scale, static_cast<double>(room.width) / windowWidth,
+                          static_cast<double>(room.height) / windowHeight});
+    }
+    return {static_cast<int>(std::lround(windowWidth * scale)), static_cast<int>(std::lround(windowHeight * scale))};
+}
+
 void createBackBuffer()
 {
     backBuffer = al_create_bitmap(windowWidth * artScale, windowHeight * artScale);
@@ -21,16 +41,17 @@ void createBackBuffer()
 
 ALLEGRO_DISPLAY* createDisplay(const WindowRecipe& recipe)
 {
+    const Size size = openingSize();
     ALLEGRO_DISPLAY* created = nullptr;
     if (singleBufferAsked.value_or(recipe.singleBuffered)) {
         al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 1, ALLEGRO_REQUIRE);
-        created = al_create_display(windowWidth, windowHeight);
+        created = al_create_display(size.width, size.height);
         al_set_new_display_option(ALLEGRO_SINGLE_BUFFER, 0, ALLEGRO_DONTCARE);
     }
-    if (created == nullptr) created = al_create_display(windowWidth, windowHeight);
+    if (created == nullptr) created = al_create_display(size.width, size.height);
     if (created == nullptr && recipe.fallbackRenderer != 0) {
         al_set_new_display_flags((al_get_new_display_flags() & ~recipe.renderer) | recipe.fallbackRenderer);
-        created = al_create_display(windowWidth, windowHeight);
+        created = al_create_display(size.width, size.height);
     }
     return created;
 }

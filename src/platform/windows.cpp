@@ -52,6 +52,27 @@ WindowRecipe windowRecipe()
 
 void prepareWindow() {}
 
+// The manifest makes the game aware of each monitor's scale, so the desktop's dots per inch and
+// its work area come in the screen's own pixels. The work area is the room for the whole window:
+// its frame and title bar are taken off.
+DesktopRoom desktopRoom()
+{
+    constexpr double ownDpi = 96.0;  // a desktop at 100 %
+    DesktopRoom room;
+    if (HDC screen = GetDC(nullptr)) {
+        room.scale = GetDeviceCaps(screen, LOGPIXELSX) / ownDpi;
+        ReleaseDC(nullptr, screen);
+    }
+    RECT area{};
+    RECT frame{};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0) &&
+        AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0)) {
+        room.width = (area.right - area.left) - (frame.right - frame.left);
+        room.height = (area.bottom - area.top) - (frame.bottom - frame.top);
+    }
+    return room;
+}
+
 bool installAudio() { return al_install_audio(); }
 
 void useParentConsole()

@@ -140,12 +140,14 @@ class BigScreen : public testing::Test {
 protected:
     BigScreen(int width = screenWidth, int height = screenHeight) : server(width, height) {}
 
-    // The game started in its data directory: its window must open at the picture's own size.
-    void start()
+    // The game started in its data directory, its window at the size it must open at, the
+    // picture filling it.
+    void start(int width = pictureWidth, int height = pictureHeight)
     {
         game = std::make_unique<GameProcess>(server, e2e::gameExecutable(), e2e::gameDirectory());
-        ASSERT_TRUE(game->findWindow(hangTimeout)) << "no 800 x 600 game window\n" << game->output();
-        place = ownSize;
+        ASSERT_TRUE(game->findWindow(hangTimeout, width, height))
+            << "no " << width << " x " << height << " game window\n" << game->output();
+        place = {0, 0, width / pictureWidth};
     }
 
     void TearDown() override
@@ -288,6 +290,24 @@ TEST_F(BigScreen, ResizedToTwiceThePicturePlaysATrickAtTheScaledPositions)
     ASSERT_FALSE(HasFatalFailure());
     click(HOT_MENU_EXIT);
     EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
+}
+
+// On a desktop set to 200 % (Xft.dpi 192) the window opens at twice the picture's size, drawn at
+// twice its pixels from the start; on a smaller screen at as large a size as its room allows.
+TEST_F(BigScreen, OpensAtTheDesktopsScaleWithinTheScreen)
+{
+    server.setResources("Xft.dpi:\t192\n");
+    start(2 * pictureWidth, 2 * pictureHeight);
+    ASSERT_FALSE(HasFatalFailure());
+    playTrick([] {}, [](const Image& dealt) { EXPECT_LE(dealtInkRise(dealt), sharpInkRise); });
+    ASSERT_FALSE(HasFatalFailure());
+    click(HOT_MENU_EXIT);
+    EXPECT_EQ(game->waitForExit(hangTimeout), 0) << game->output();
+
+    const e2e::XServer laptop(1280, 800);
+    laptop.setResources("Xft.dpi:\t192\n");
+    GameProcess small(laptop, e2e::gameExecutable(), e2e::gameDirectory());
+    EXPECT_TRUE(small.findWindow(hangTimeout, 1067, 800)) << "not as large as 800 rows allow\n" << small.output();
 }
 
 // A screen with room for a window three times the picture's size.

@@ -32,9 +32,6 @@
 namespace e2e {
 namespace {
 
-// The window's size at the start.
-constexpr int startWidth = 800;
-constexpr int startHeight = 600;
 // Where the pointer rests between actions: the window's top-right margin, off every control.
 constexpr int restX = 795;
 constexpr int restY = 5;
@@ -297,6 +294,14 @@ std::vector<int> recogniseGrid(const Image& shot, const Sheet& sheet)
 
 // ---- The X server ----
 
+void XServer::setResources(const std::string& resources) const
+{
+    const Atom manager = XInternAtom(connectionHandle, "RESOURCE_MANAGER", False);
+    XChangeProperty(connectionHandle, DefaultRootWindow(connectionHandle), manager, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+    XSync(connectionHandle, False);
+}
+
 XServer::XServer(int screenWidth, int screenHeight)
 {
     const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
@@ -435,7 +440,7 @@ GameProcess::Geometry GameProcess::geometryOf(const std::string& id) const
     return {values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]};
 }
 
-bool GameProcess::findWindow(double timeoutSeconds)
+bool GameProcess::findWindow(double timeoutSeconds, int openWidth, int openHeight)
 {
     const auto start = Clock::now();
     while (secondsSince(start) < timeoutSeconds && running()) {
@@ -454,7 +459,7 @@ bool GameProcess::findWindow(double timeoutSeconds)
         // it is being made, before the picture's window exists inside it.
         for (const auto& [candidate, topLevel] : candidates) {
             const Geometry found = geometryOf(std::to_string(candidate));
-            if (found.width != startWidth || found.height != startHeight) continue;
+            if (found.width != openWidth || found.height != openHeight) continue;
             if (candidate == windowId && found.x == windowX && found.y == windowY) {
                 topLevelId = topLevel;
                 windowWidth = found.width;

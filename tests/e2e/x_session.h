@@ -108,6 +108,9 @@ public:
     Display* connection() const { return connectionHandle; }
     // Runs xdotool against this server; returns its standard output.
     std::string xdotool(const std::string& arguments) const;
+    // The server's resources, as a desktop's settings leave them (xrdb): "Xft.dpi:\t192\n" for
+    // a desktop at 200 %.
+    void setResources(const std::string& resources) const;
 
 private:
     pid_t serverPid = -1;
@@ -129,8 +132,9 @@ public:
     pid_t pid() const { return processPid; }
     Clock::time_point startedAt() const { return started; }
     // Finds the game's window through xdotool (search --pid, getwindowgeometry): its id and
-    // its position on the screen. Waits for it to appear.
-    bool findWindow(double timeoutSeconds);
+    // its position on the screen. Waits for it to appear at the size it opens at: the picture's
+    // own unless the desktop is set larger.
+    bool findWindow(double timeoutSeconds, int openWidth = 800, int openHeight = 600);
     Window window() const { return windowId; }
     int originX() const { return windowX; }
     int originY() const { return windowY; }
