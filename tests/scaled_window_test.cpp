@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 
 using harness::Event;
 using harness::Input;
+using harness::over;
 using harness::Picture;
 using harness::Pixel;
 
@@ -535,3 +537,223 @@ TEST(ScaledWindowTrick, PlayedAtTheScaledPositionsItGoesThroughTheFramesRestsAnd
         EXPECT_EQ(scaled.size(), own.size());
     }
 }
+
+// ---- The art scales ----
+
+namespace {
+
+// A piece of the sheet at the art scale, as the game draws it.
+harness::Picture pieceAtScale(const SheetPiece& piece) { return harness::pieceOf(atlas::atScale(piece, artScale)); }
+
+// How many opaque pixels of the piece at the art scale do not show at picture position (x, y).
+int missesOf(const Picture& shown, const SheetPiece& piece, float x, float y)
+{
+    return harness::misses(shown, pieceAtScale(piece), static_cast<int>(x) * artScale, static_cast<int>(y) * artScale);
+}
+
+// Every column of the shown rectangle is a column of the piece: a piece drawn wider than the sheet
+// has it, nearest pixel by nearest pixel. Returns the columns that are none.
+int columnsNotOfPiece(const Picture& shown, const SheetPiece& piece, int x, int y, int width)
+{
+    const Picture art = pieceAtScale(piece);
+    auto column = [](const Picture& p, int left, int top, int i) {
+        std::vector<uint32_t> c;
+        for (int j = 0; j < p.height && top + j < p.height; ++j) {
+            const Pixel px = p.at(left + i, top + j);
+            c.push_back(static_cast<uint32_t>(px.r) << 16 | px.g << 8 | px.b);
+        }
+        return c;
+    };
+    std::set<std::vector<uint32_t>> artColumns;
+    for (int i = 0; i < art.width; ++i) {
+        std::vector<uint32_t> c;
+        for (int j = 0; j < art.height; ++j) {
+            const Pixel px = art.at(i, j);
+            c.push_back(static_cast<uint32_t>(px.r) << 16 | px.g << 8 | px.b);
+        }
+        if (art.at(i, 0).a == 255) artColumns.insert(c);
+    }
+    const Picture region = harness::cut(shown, x * artScale, y * artScale, width * artScale, art.height);
+    int stray = 0;
+    for (int i = 0; i < region.width; ++i) {
+        const bool opaqueColumn = art.at(i * art.width / region.width, 0).a == 255;
+        if (opaqueColumn && artColumns.count(column(region, 0, 0, i)) == 0) ++stray;
+    }
+    return stray;
+}
+
+// A waiting screen's first two polls with the pointer away from its controls, its first frame
+// drawn and checked at the second, then the click it was going to get.
+harness::WaitScript checkedFirst(std::function<void()> check, harness::WaitScript then)
+{
+    return [check = std::move(check), then = std::move(then)](long poll) {
+        if (poll == 2) check();
+        return poll <= 2 ? harness::awayFromControls : then(poll - 2);
+    };
+}
+
+class ArtScale : public testing::TestWithParam<int> {};
+
+std::string scaleName(const testing::TestParamInfo<int>& info) { return "Times" + std::to_string(info.param); }
+
+}  // namespace
+
+// At twice and three times the picture's size every screen shows the sheet's pieces of that
+// scale, pixel for pixel where they are drawn unscaled: the cards dealt, laid in the grid and
+// revealed, the deck, the buttons, the boxes and the title's logo.
+TEST_P(ArtScale, EveryScreenShowsThePiecesPaintedAtItsScale)
+{
+    const int k = GetParam();
+    ASSERT_TRUE(startInWindowOf({windowWidth * k, windowHeight * k}));
+    ASSERT_EQ(artScale, k);
+    std::srand(2026);
+    harness::Player player;
+    int checkedScreens = 0;
+    player.dealingWait = checkedFirst([&] {
+        const Picture shown = harness::capture();
+        for (int i = 1; i < dealtCardCount; i += 2) {
+            EXPECT_EQ(missesOf(shown, atlas::cardFaceOf(drawnCards[i]), static_cast<float>(cardX[i]),
+                               static_cast<float>(cardY[i])), 0) << "dealt card " << i;
+        }
+        EXPECT_EQ(missesOf(shown, atlas::continueDealing, 650, 515), 0);
+        EXPECT_EQ(missesOf(shown, atlas::deckPiece, deckPointX, deckPointY), 0);
+        ++checkedScreens;
+    }, player.dealingWait);
+    player.idle();  // the frame that deals
+    player.idle();  // the controls drawn, nothing under the pointer
+    player.then([&] {
+        const Picture shown = harness::capture();
+        for (int s = 0; s < slotCount; ++s) {
+            EXPECT_EQ(missesOf(shown, atlas::cardFaceOf(slotCard[s]), static_cast<float>(cardX[s]),
+                               static_cast<float>(cardY[s])), 0) << "grid slot " << s;
+        }
+        for (int i = 1; i < atlas::menuButtonCount; ++i) {
+            EXPECT_EQ(missesOf(shown, atlas::menuButton(i), 650, 448 + 35 * static_cast<float>(i)), 0) << "menu " << i;
+        }
+        for (int row = 0; row < gridRows; ++row) {
+            EXPECT_EQ(missesOf(shown, atlas::rowBox, 606, 90 + 124 * static_cast<float>(row)), 0) << "row box " << row;
+        }
+        ++checkedScreens;
+    });
+    player.revealWait = checkedFirst([&] {
+        const Picture shown = harness::capture();
+        int bright = 0;
+        for (int s = 0; s < slotCount; ++s) {
+            bright += missesOf(shown, atlas::cardFaceOf(slotCard[s]), static_cast<float>(cardX[s]),
+                               static_cast<float>(cardY[s])) == 0;
+        }
+        EXPECT_EQ(bright, 2) << "the pair alone shown as the sheet has it";
+        EXPECT_EQ(missesOf(shown, atlas::continueReveal, 650, 515), 0);
+        ++checkedScreens;
+    }, player.revealWait);
+    player.settingsPanel = checkedFirst([&] {
+        EXPECT_EQ(missesOf(harness::capture(), atlas::closeButton, 315, 350), 0);
+        ++checkedScreens;
+    }, harness::clicksThrough({HOT_DECK_24, HOT_ANIMATIONS, HOT_SETTINGS_OK}));
+    player.click(over(HOT_ROW_1));
+    player.click(over(HOT_ROW_3));
+    player.click(over(HOT_MENU_REVEAL));
+    player.click(over(HOT_MENU_SETTINGS));
+    player.click(over(HOT_MENU_EXIT));
+    harness::script([&player](const harness::Moment& m) { return toWindow(player.next(m)); });
+
+    showTitleScreen();
+    EXPECT_EQ(columnsNotOfPiece(harness::capture(canvas), atlas::titleLogo, 160, 140, 490), 0) << "the title's logo";
+    runMainTableScreen();
+    EXPECT_EQ(checkedScreens, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ArtScale, testing::Values(2, 3), scaleName);
+
+namespace {
+
+// A moment of the scripted trick: the poll of a screen at which the window is resized, the
+// picture then being judged at its next poll, after its frame has drawn.
+struct Moment {
+    const char* name;
+    std::function<bool(const harness::Moment&)> at;  // the poll of the resize
+};
+
+bool tableFrame(const harness::Moment& m, long frame) { return m.phase == harness::Phase::Table && m.tableFrames == frame; }
+bool waitPoll(const harness::Moment& m, harness::Phase around, long poll)
+{
+    return m.phase == harness::Phase::ContinueWait && harness::inside(around) && m.phasePolls() == poll;
+}
+
+const Moment moments[] = {
+    {"TitleHold", [](const harness::Moment& m) { return m.phase == harness::Phase::Title && m.phasePolls() == 5; }},
+    {"DealingWait", [](const harness::Moment& m) { return waitPoll(m, harness::Phase::Deal, 1); }},
+    {"Table", [](const harness::Moment& m) { return tableFrame(m, 2); }},
+    {"RevealWait", [](const harness::Moment& m) { return waitPoll(m, harness::Phase::Reveal, 1); }},
+    {"Settings", [](const harness::Moment& m) { return m.phase == harness::Phase::Settings && m.phasePolls() == 4; }},
+};
+
+void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.name; }
+
+// The trick of planEveryScreen in a process of its own (the game runs once per process), in a
+// window opened at `opened`, resized to `resized` at the moment's poll (not when the two are
+// alike); the back buffer's hash at the poll after, or 0 if the run failed. The cards are dealt
+// without flights, which only take time here.
+uint64_t pictureAfter(const Moment& moment, Size opened, Size resized)
+{
+    int ends[2];
+    if (pipe(ends) != 0) return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        if (!startInWindowOf(opened)) _exit(1);
+        harness::passFlipsToDisplay(false);  // only the back buffer is judged
+        std::srand(2026);
+        animationsOn = 0;
+        harness::Player player;
+        harness::planEveryScreen(player);
+        harness::script([&player](const harness::Moment& m) { return toWindow(player.next(m)); });
+        bool resizedNow = false;
+        harness::onPoll([&](const harness::Moment& m) {
+            if (resizedNow) {
+                const uint64_t hash = hashOf(backBuffer);
+                if (write(ends[1], &hash, sizeof hash) != sizeof hash) _exit(1);
+                _exit(0);
+            }
+            if (!moment.at(m)) return;
+            if ((resized.width != opened.width || resized.height != opened.height) && !resizeWindow(resized)) _exit(1);
+            resizedNow = true;
+        });
+        showTitleScreen();
+        runMainTableScreen();
+        _exit(1);  // the moment never came
+    }
+    close(ends[1]);
+    uint64_t hash = 0;
+    if (read(ends[0], &hash, sizeof hash) != sizeof hash) hash = 0;
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? hash : 0;
+}
+
+class RemadeAtScale : public testing::TestWithParam<Moment> {};
+
+std::string momentName(const testing::TestParamInfo<Moment>& info) { return info.param.name; }
+
+}  // namespace
+
+// A window resized to another art scale draws every picture again at once: what each screen shows
+// after its next frame is, pixel for pixel, what it shows in a window that had that size from the
+// start, and what going back shows is what the picture's own size showed.
+TEST_P(RemadeAtScale, AResizeShowsWhatTheNewScaleShowsFromTheStart)
+{
+    const Moment& moment = GetParam();
+    constexpr Size own{windowWidth, windowHeight};
+    const uint64_t atOwnSize = pictureAfter(moment, own, own);
+    ASSERT_NE(atOwnSize, 0u) << "the trick did not reach the moment";
+    for (const Size size : {twice, Size{3 * windowWidth, 3 * windowHeight}}) {
+        SCOPED_TRACE(testing::Message() << "window " << size.width << " x " << size.height);
+        const uint64_t fromStart = pictureAfter(moment, size, size);
+        ASSERT_NE(fromStart, 0u) << "the trick did not reach the moment";
+        EXPECT_EQ(pictureAfter(moment, own, size), fromStart) << "resized to it";
+        EXPECT_EQ(pictureAfter(moment, size, own), atOwnSize) << "resized back from it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, RemadeAtScale, testing::ValuesIn(moments), momentName);
