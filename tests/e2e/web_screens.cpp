@@ -137,6 +137,27 @@ int areas()
     return 0;
 }
 
+// The title at rest. Its fade-in brightens it step by step, and however slowly a busy machine
+// draws the steps, the picture it holds until its fade-out darkens it is its brightest: the
+// title is watched until it darkens, and its brightest picture kept. (A picture that merely
+// stays the same for a while can be a step of the fade that a busy machine held up.)
+Image titleAtRest(const e2e::GameProcess& game)
+{
+    constexpr double darkening = 0.5;  // mean brightness lost once the fade-out has begun
+    Image brightest;
+    const auto start = e2e::Clock::now();
+    while (e2e::secondsSince(start) < hangTimeout) {
+        const Image shot = game.screenshot();
+        if (shot.empty()) break;
+        if (brightest.empty() || shot.meanBrightness() > brightest.meanBrightness()) {
+            brightest = shot;
+        } else if (shot.meanBrightness() < brightest.meanBrightness() - darkening) {
+            return brightest;
+        }
+    }
+    return {};
+}
+
 // The same three screens the web tests compare: the title at rest, the dealing wait, the table.
 int native(const std::string& folder)
 {
@@ -146,8 +167,8 @@ int native(const std::string& folder)
         std::fprintf(stderr, "the native game's window never appeared\n");
         return 1;
     }
-    const Image title = game.waitForSteadyPicture(titleQuiet, hangTimeout);
-    game.click(400, 300);
+    const Image title = titleAtRest(game);
+    game.click(400, 300);  // on the title, or on the table of the deal its end began: on no control
     const Image dealing = game.waitFor(e2e::dealingWait, hangTimeout);
     game.click(e2e::middleX(HOT_DEAL_OK), e2e::middleY(HOT_DEAL_OK));
     // The pointer off every control, so that no highlight shows on the table.

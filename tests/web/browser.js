@@ -123,6 +123,41 @@ async function waitForSteadyPicture(page, quiet) {
   }
 }
 
+// The title at rest. Its fade-in brightens it step by step, and however slowly a busy machine
+// draws the steps, the picture it holds until its fade-out darkens it is its brightest: the
+// canvas is watched until it darkens, and its brightest picture kept. (A picture that merely
+// stays the same for a while can be a step of the fade that a busy machine held up.)
+async function titleAtRest(page) {
+  const darkening = 0.5;  // mean brightness lost once the fade-out has begun
+  const brightness = () => page.evaluate(function () {
+    const canvas = document.getElementById('canvas');
+    const copy = document.createElement('canvas');
+    copy.width = canvas.width;
+    copy.height = canvas.height;
+    const context = copy.getContext('2d');
+    context.drawImage(canvas, 0, 0);
+    const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
+    let sum = 0;
+    for (let i = 0; i < pixels.length; i += 4) sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+    return sum / (3 * copy.width * copy.height);
+  });
+  const until = Date.now() + hangTimeout;
+  let brightest = -1, picture = null;
+  for (;;) {
+    const before = await brightness();
+    if (before < brightest - darkening) return picture;
+    if (before > brightest) {
+      const png = (await canvasPicture(page)).png;
+      if (await brightness() === before) {  // the picture taken is the one measured
+        brightest = before;
+        picture = png;
+      }
+    }
+    if (Date.now() > until) throw new Error('the title never came to rest and darkened');
+    await page.waitForTimeout(pollInterval);
+  }
+}
+
 // Where picture pixel (x, y) lies on the page: the page scales the canvas to its window.
 async function pagePoint(page, x, y) {
   const box = await page.locator('#canvas').boundingBox();
@@ -154,6 +189,7 @@ async function waitForAnimationOver(page, since = 0) {
 
 module.exports = {
   launch, launchWithProfile, openGame, phoneContext, controlAreas, canvasPicture, judge, waitForScreen, waitForSteadyPicture,
+  titleAtRest,
   waitForAnimationOver, click, tap, pagePoint, serve, siteFolder, sitePath, webScreens, scratch, hangTimeout,
   chromiumPath
 };

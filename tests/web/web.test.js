@@ -135,7 +135,7 @@ test("the canvas shows the native game's pictures of the title, the dealing wait
   const native = fs.mkdtempSync(path.join(web.scratch, 'native-'));
   execFileSync(web.webScreens, ['native', native], {stdio: 'inherit'});
   const game = await web.openGame(browser, site.url);
-  const title = await web.waitForSteadyPicture(game.page, 250);
+  const title = await web.titleAtRest(game.page);
   const dealt = await throughTitleToDeal(game);
   const dealing = fs.readFileSync(dealt.file);
   await web.click(game.page, dealt.controls.dealOk);
