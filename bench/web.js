@@ -20,7 +20,7 @@ const gpu = require('./gpu_process');
 
 const waitSeconds = 3;  // how long each waiting screen is watched
 const repeatedVisits = 5;  // first visits measured again in the browser already running
-const viewport = {width: 1000, height: 700};
+const viewport = web.desktopViewport;
 
 // The animation judged from outside: "Dalej" on the dealing wait starts the cards' flights to the
 // grid, 4.79 s on the game's clock. The GPU process's CPU is summed over the 10 s after the click;

@@ -61,7 +61,7 @@ set(GAME_WEB_LINK_OPTIONS
     # driver's flip -> SDL_GL_SwapWindow -> Emscripten_GLES_SwapWindow -> emscripten_sleep), the
     # game switches off (src/platform/web.cpp); any other would stop the game with an error.
     -sASYNCIFY_IGNORE_INDIRECT
-    "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page,game_offer_another_game]"
+    "-sASYNCIFY_IMPORTS=[game_wait_for_page,game_yield_to_page,game_offer_another_game,game_fetch_file]"
     # FreeType, libpng and zlib never wait (their callbacks only read memory and files), so
     # none of their functions needs to unwind for a wait: left uninstrumented, they stay small.
     "-sASYNCIFY_REMOVE=[FT_*,ft_*,tt_*,TT_*,sfnt_*,cff_*,cf2_*,af_*,t1_*,T1_*,t42_*,T42_*,ps_*,psh_*,pfr_*,cid_*,bdf_*,pcf_*,sdf_*,gray_*,Round_*,png_*,inflate*,deflate*,crc32*,adler32*]"

@@ -30,7 +30,14 @@ cp build-web/magiczne-pary.js build-web/magiczne-pary.wasm build-web/magiczne-pa
 dataId=sha256-$(sha256sum "$site/magiczne-pary.data" | cut -d' ' -f1)
 sed -i -E "s/(\"package_uuid\": *\")[0-9a-f-]{36}\"/\1$dataId\"/" "$site/magiczne-pary.js"
 grep -q "\"package_uuid\": *\"$dataId\"" "$site/magiczne-pary.js" || { echo "no package_uuid in magiczne-pary.js" >&2; exit 1; }
-cp web/index.html web/page.js "$site"/
+# The sheets of the art scales 1, 2 and 3, named in the game's own list: the page fetches the
+# larger ones only where it shows them (the sheet at 1 is in the data package).
+sheets=$(sed -n -E 's/^constexpr const char\* sheet(Double|Triple)? = "([^"]+)";.*/\2/p' src/core/data_names.h)
+[[ $(wc -l <<<"$sheets") == 3 ]] || { echo "no three sheets in src/core/data_names.h" >&2; exit 1; }
+largerSheets=$(tail -n 2 <<<"$sheets")
+for sheet in $largerSheets; do cp "build-web/data/$sheet" "$site"/; done
+cp web/index.html "$site"/
+sed "s|@ART_SHEETS@|$(sed "s/.*/'&'/" <<<"$sheets" | paste -sd, | sed 's/,/, /g')|" web/page.js >"$site/page.js"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-web/CMakeCache.txt)
 sed "s|@PROJECT_VERSION@|$version|" web/manifest.webmanifest >"$site/manifest.webmanifest"
 for size in 32 128 256; do
@@ -44,11 +51,15 @@ for licence in "$deps"/share/licenses/*/; do
     for file in "$licence"*; do cp "$file" "$site/licenses/$name-$(basename "$file")"; done
 done
 
-# The service worker keeps every file above; its version is their hash, so that a new build
-# replaces what a browser kept of the old one.
+# The service worker keeps every file above, the larger sheets once they are fetched; its version
+# is their hash, so that a new build replaces what a browser kept of the old one.
 files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 siteVersion=$(cd "$site" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
 list="'./'"
-while read -r file; do list+=", '$file'"; done <<<"$files"
-sed -e "s|@SITE_VERSION@|$siteVersion|" -e "s|@SITE_FILES@|$list|" web/service-worker.js >"$site/service-worker.js"
+while read -r file; do
+    grep -qxF "$file" <<<"$largerSheets" || list+=", '$file'"
+done <<<"$files"
+art=$(sed "s/.*/'&'/" <<<"$largerSheets" | paste -sd, | sed 's/,/, /g')
+sed -e "s|@SITE_VERSION@|$siteVersion|" -e "s|@SITE_FILES@|$list|" -e "s|@ART_FILES@|$art|" \
+    web/service-worker.js >"$site/service-worker.js"
 echo "$site"

@@ -121,6 +121,35 @@ mergeInto(LibraryManager.library, {
     if (Module.gameRests) Module.gameRests.push([performance.now(), seconds]);
   },
 
+  // The canvas's size in the screen's own pixels, as the page last placed it (web/page.js): the
+  // game's window follows it. 0 before the page has placed it.
+  game_canvas_width: function() {
+    return Module.canvasBacking ? Module.canvasBacking().width : 0;
+  },
+  game_canvas_height: function() {
+    return Module.canvasBacking ? Module.canvasBacking().height : 0;
+  },
+
+  // Fetches a file of the site into the game's file system, where the game then reads it: the
+  // sheets of the larger art scales are not in the data package, so that a page downloads only
+  // the art it shows. The page may have begun fetching it already (Module.artFetches). The game
+  // goes on whether it came or not: without it, it draws from a smaller sheet.
+  game_fetch_file__deps: ['$Asyncify', '$FS'],
+  game_fetch_file: function(name, path) {
+    var file = UTF8ToString(name);
+    var to = UTF8ToString(path);
+    return Asyncify.handleSleep(function(wakeUp) {
+      var fetches = Module.artFetches || {};
+      var bytes = fetches[file] || fetch(file).then(function(response) {
+        if (!response.ok) throw new Error(file + ': ' + response.status);
+        return response.arrayBuffer();
+      });
+      bytes.then(function(buffer) {
+        FS.writeFile(to, new Uint8Array(buffer));
+      }).catch(function() {}).then(function() { wakeUp(); });
+    });
+  },
+
   // The page's progress bar: how far start-up has come (0 to 1, after the files are loaded).
   game_report_startup: function(fraction) {
     if (Module.onStartupProgress) Module.onStartupProgress(fraction);

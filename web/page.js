@@ -46,14 +46,68 @@
   }
 
   // ---- The picture, as large as the window allows with its shape kept ----
-  // Sized in device pixels: at a whole multiple every picture pixel is a square of them, drawn
-  // crisp; between the multiples the browser smooths it, as the desktop game does. The stage's
-  // padding is the safe area (index.html): the picture keeps out of a phone's notches and home bar.
+  // The canvas has as many pixels as the screen has where it lies: its CSS size times the device
+  // pixel ratio. The game's window takes that size (web/game_library.js, game_canvas_width) and
+  // draws its picture in those pixels, at the art scale they ask for. The stage's padding is the
+  // safe area (index.html): the picture keeps out of a phone's notches and home bar.
   function safeSize() {
     const style = getComputedStyle(stage);
     const across = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
     const down = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom);
     return {width: Math.max(1, stage.clientWidth - across), height: Math.max(1, stage.clientHeight - down)};
+  }
+
+  // The canvas's size in the screen's pixels, for the game's window: 0 x 0 until placed.
+  let canvasBacking = {width: 0, height: 0};
+
+  // The sheets of the art scales 1, 2 and 3 (scripts/build-web.sh writes their names, from the
+  // game's own list): the game fetches the larger ones only when it shows them, and the page
+  // begins fetching the one its first picture needs at once, beside the game's own files.
+  const artSheets = [@ART_SHEETS@];
+  const artFetches = {};
+  function fetchArtFor(backing) {
+    const scale = Math.min(artSheets.length, Math.max(1, Math.ceil(Math.max(backing.width / pictureWidth,
+                                                                             backing.height / pictureHeight))));
+    const name = artSheets[scale - 1];
+    if (scale === 1 || artFetches[name]) return;
+    artFetches[name] = fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      return response.arrayBuffer();
+    });
+    artFetches[name].catch(function () {});  // the game asks again, and plays on without it
+  }
+
+  // The picture's scale (device pixels per picture pixel) and its CSS size in a room (CSS px).
+  function fit(room, ratio) {
+    const scale = Math.min(room.width * ratio / pictureWidth, room.height * ratio / pictureHeight);
+    return {scale, width: pictureWidth * scale / ratio, height: pictureHeight * scale / ratio};
+  }
+
+  // The page's own button must never lie over the picture, whose every part answers a click on
+  // the title: it stays in the bottom-right corner, in the bar beside or below the picture; where
+  // neither bar has room for it (a window of the picture's own shape), the picture gives up a strip
+  // below it, or beside it if that keeps it larger.
+  const buttonGap = 8;  // between the button and the window's edge, and the picture
+  function buttonRoom() {
+    if (fullScreenButton.hidden) return {width: 0, height: 0};
+    const box = fullScreenButton.getBoundingClientRect();
+    return {width: box.width + 2 * buttonGap, height: box.height + 2 * buttonGap};
+  }
+  function makeRoomForButton(ratio) {
+    stage.style.setProperty('--button-room-right', '0px');
+    stage.style.setProperty('--button-room-bottom', '0px');
+    const room = safeSize();
+    const needed = buttonRoom();
+    const picture = fit(room, ratio);
+    const barRight = (room.width - picture.width) / 2, barBelow = (room.height - picture.height) / 2;
+    if (needed.width === 0 || barRight >= needed.width || barBelow >= needed.height) return;
+    const below = fit({width: room.width, height: room.height - needed.height}, ratio);
+    const beside = fit({width: room.width - needed.width, height: room.height}, ratio);
+    if (below.scale >= beside.scale) {
+      stage.style.setProperty('--button-room-bottom', needed.height + 'px');
+    } else {
+      stage.style.setProperty('--button-room-right', needed.width + 'px');
+    }
   }
 
   // A phone held upright shows the picture a third of its height: the hint, in the room below
@@ -69,18 +123,33 @@
 
   function placePicture() {
     const ratio = window.devicePixelRatio || 1;
+    makeRoomForButton(ratio);
     const room = safeSize();
-    const scale = Math.min(room.width * ratio / pictureWidth, room.height * ratio / pictureHeight);
+    const {scale} = fit(room, ratio);
     const deviceWidth = Math.max(1, Math.floor(pictureWidth * scale));
     const deviceHeight = Math.max(1, Math.floor(pictureHeight * scale));
     canvas.style.width = deviceWidth / ratio + 'px';
     canvas.style.height = deviceHeight / ratio + 'px';
-    canvas.classList.toggle('crisp', deviceWidth % pictureWidth === 0 && deviceHeight % pictureHeight === 0);
+    canvasBacking = {width: deviceWidth, height: deviceHeight};
+    fetchArtFor(canvasBacking);
     showTurnHint(room.height > room.width);
+  }
+  // The window's size and the browser's zoom come as resizes (which wake the game too); a move to
+  // a screen of another pixel ratio only as a change of the ratio.
+  function followPixelRatio() {
+    const ratio = window.devicePixelRatio || 1;
+    const query = window.matchMedia && window.matchMedia('(resolution: ' + ratio + 'dppx)');
+    if (!query || !query.addEventListener) return;
+    query.addEventListener('change', function () {
+      placePicture();
+      if (window.Module && window.Module.gameWaker) window.Module.gameWaker();
+      followPixelRatio();
+    }, {once: true});
   }
   window.addEventListener('resize', placePicture);
   window.addEventListener('orientationchange', placePicture);
   placePicture();
+  followPixelRatio();
 
   // The game draws only what changed of its picture on what the last frame left: the canvas's
   // WebGL picture must survive being shown, which it does not by default.
@@ -190,6 +259,7 @@
   }
   if (document.fullscreenEnabled) {
     fullScreenButton.hidden = false;
+    placePicture();  // with room for the button
     fullScreenButton.addEventListener('click', function () {
       const change = document.fullscreenElement ? document.exitFullscreen() : document.documentElement.requestFullscreen();
       if (change && change.catch) change.catch(function () {});
@@ -266,6 +336,10 @@
   window.Module = {
     canvas: canvas,
     SDL2: audio,
+    // The canvas's size in the screen's pixels, and the larger art already on its way (read by the
+    // game: web/game_library.js).
+    canvasBacking: function () { return canvasBacking; },
+    artFetches: artFetches,
     // Asked by the game at every read of the mouse (game_press_came_from_touch).
     pressCameFromTouch: function () { return pointerIsTouch; },
     setStatus: takeStatus,

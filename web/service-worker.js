@@ -5,6 +5,9 @@
 
 const version = '@SITE_VERSION@';
 const siteFiles = [@SITE_FILES@];
+// The sheets of the larger art scales: kept once the page has fetched one, as a page downloads
+// only the art it shows.
+const artFiles = [@ART_FILES@];
 const cacheName = 'magiczne-pary-' + version;
 
 self.addEventListener('install', function (event) {
@@ -27,12 +30,22 @@ self.addEventListener('activate', function (event) {
   }));
 });
 
-// The site's own files from the cache, everything else (and anything missing) from the network.
+function isArt(request) {
+  return request.url.startsWith(self.registration.scope) &&
+         artFiles.includes(new URL(request.url).pathname.split('/').pop());
+}
+
+// The site's own files from the cache, everything else (and anything missing) from the network;
+// a larger sheet fetched is kept for the next time.
 self.addEventListener('fetch', function (event) {
   if (event.request.method !== 'GET') return;
   event.respondWith(caches.open(cacheName).then(function (cache) {
     return cache.match(event.request, {ignoreSearch: true}).then(function (cached) {
-      return cached || fetch(event.request);
+      if (cached) return cached;
+      return fetch(event.request).then(function (response) {
+        if (response.ok && isArt(event.request)) cache.put(event.request, response.clone());
+        return response;
+      });
     });
   }));
 });

@@ -97,6 +97,11 @@ constexpr int desktopWindowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_E
 // A key the platform itself answers (F11: full screen on the desktop).
 void takePlatformKey(int keycode);
 
+// A size the window took without an event of the library's: on the web the page sizes the canvas
+// to its place and to the screen's pixels, and the display follows it here. Nothing on the
+// desktop, whose window's resizes come as events.
+void followWindowSize();
+
 // A flip's frame is shown at the platform's next display frame rather than at once: true when the
 // platform has asked for that frame (the web), and will call showLatestFrame then; false when the
 // flip is to show it now (the desktop, where showing costs next to nothing).

@@ -18,6 +18,8 @@ void toggleFullScreen()
 
 }  // namespace
 
+void followWindowSize() {}  // the window reports its resizes as events
+
 void takePlatformKey(int keycode)
 {
     if (keycode == ALLEGRO_KEY_F11) toggleFullScreen();

@@ -46,6 +46,7 @@ bool isPlayerInput(ALLEGRO_EVENT_TYPE type)
 void takeWindowEvents()
 {
     if (windowEvents == nullptr) return;
+    followWindowSize();
     ALLEGRO_EVENT event;
     while (al_get_next_event(windowEvents, &event)) {
         eventsSeen.any = true;

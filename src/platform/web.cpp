@@ -21,6 +21,9 @@ void game_report_startup(double fraction);     // start-up this far (1: the firs
 void game_note_rest(double seconds);           // a rest asked for, for the benchmark (bench/web.js)
 int game_press_came_from_touch();              // the pointer's latest move or press was a touch's
 void game_ask_for_display_frame();             // game_show_frame at the page's next display frame
+int game_canvas_width();                       // the canvas's size in the screen's pixels, as the page placed it
+int game_canvas_height();
+void game_fetch_file(const char* name, const char* path);  // a file of the site into the file system
 }
 
 namespace {
@@ -37,9 +40,9 @@ constexpr double millisecondsPerSecond = 1000.0;
 // page at every flip.
 constexpr const char* sdlYieldOnFlip = "SDL_EMSCRIPTEN_ASYNCIFY";
 
-// The page scales the canvas to the browser's window itself (with CSS, crisp at whole multiples)
-// and maps the pointer back: the game's picture stays 800 x 600 pixels, in a window that is never
-// resized.
+// The page places the canvas in the browser's window and gives it as many pixels as the screen
+// has there (web/page.js); the window follows the canvas's size (followWindowSize), never the
+// library's own resizing.
 constexpr int pageWindowFlags = ALLEGRO_GENERATE_EXPOSE_EVENTS;
 
 double lastYield = 0.0;  // al_get_time when the page last had its turn
@@ -62,8 +65,27 @@ void prepareWindow() { setenv(sdlYieldOnFlip, "0", 1); }
 
 void takePlatformKey(int /*keycode*/) {}  // full screen is the page's button
 
-// The page sizes the canvas itself, in the screen's own pixels.
-DesktopRoom desktopRoom() { return {}; }
+// The window opens at the canvas's size, which the page has already given it: the screen's own
+// pixels over the place the picture takes.
+DesktopRoom desktopRoom()
+{
+    const int width = game_canvas_width(), height = game_canvas_height();
+    if (width <= 0 || height <= 0) return {};
+    return {static_cast<double>(width) / windowWidth, width, height};
+}
+
+// The page sizes the canvas when the browser's window, its zoom or the screen's pixel ratio
+// changes; the display takes the size, and the picture is placed anew (at another art scale, if
+// the size asks for one).
+void followWindowSize()
+{
+    const int width = game_canvas_width(), height = game_canvas_height();
+    if (width <= 0 || height <= 0) return;
+    if (width == al_get_display_width(display) && height == al_get_display_height(display)) return;
+    al_resize_display(display, width, height);
+    placePicture();
+    repaintPending = true;
+}
 
 // Every picture the canvas gets is work for the browser's GPU process, and a screen shows one
 // picture per display frame: the card flights flip about five times as often. A flip only asks
@@ -150,4 +172,8 @@ bool playAgain()
     return true;
 }
 
-void fetchDataFile(const std::string& /*directory*/, const char* /*name*/) {}
+void fetchDataFile(const std::string& directory, const char* name)
+{
+    const std::string path = directory + "/" + name;
+    if (!al_filename_exists(path.c_str())) game_fetch_file(name, path.c_str());
+}

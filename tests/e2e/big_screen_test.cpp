@@ -116,20 +116,19 @@ bool savePng(const Image& shot, const std::string& path)
 bool revealEnabled(const Image& picture) { return menuButtonShown(picture, revealButton); }
 bool anything(const Image& picture) { return picture.meanBrightness() > 10.0; }
 
-// How sharp the dealt cards' ink looks in the window (e2e::inkEdgeRise): the median over the cards
-// dealt second in each pair, which lie whole, of each card's own median, inside its rounded edge.
+// How sharp the dealt cards' ink looks in the window (e2e::inkEdgeRise): over the cards dealt
+// second in each pair, which lie whole, inside their rounded edges.
 double dealtInkRise(const Image& dealt)
 {
     constexpr int inset = 6;  // the card's corner radius: its grey edge and the felt stay out
     const int k = dealt.scale;
-    std::vector<double> rises;
+    std::vector<e2e::Rect> faces;
     const std::vector<e2e::DealtCard> cards = e2e::recogniseDeal(dealt, sheet(k));
     for (size_t i = 1; i < cards.size(); i += 2) {
-        rises.push_back(e2e::inkEdgeRise(dealt, k * (cards[i].x + inset), k * (cards[i].y + inset),
-                                         k * (atlas::faceWidth - 2 * inset), k * (atlas::faceHeight - 2 * inset)));
+        faces.push_back({k * (cards[i].x + inset), k * (cards[i].y + inset), k * (atlas::faceWidth - 2 * inset),
+                         k * (atlas::faceHeight - 2 * inset)});
     }
-    std::nth_element(rises.begin(), rises.begin() + static_cast<long>(rises.size() / 2), rises.end());
-    return rises[rises.size() / 2];
+    return e2e::inkEdgeRise(dealt, faces);
 }
 
 // As sharp as the screen's pixels allow: the ink steps to the white within about a pixel and a

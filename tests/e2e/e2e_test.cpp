@@ -450,13 +450,19 @@ TEST_P(Leaving, EndsWithStatusZeroAfterTheClosingFade)
     const auto start = e2e::Clock::now();
     way.leave(*game, before);
     // Watch the window until it goes: it must pass through partial darkness to nearly black,
-    // showing nothing on the way but the picture it had, darker.
+    // showing nothing on the way but the picture it had, darker. The pictures are only taken
+    // while it runs, as often as the X server gives them, and judged afterwards: the fade's last
+    // steps last a few tenths of a second, which judging each picture as it came could miss on a
+    // busy machine.
+    std::vector<Image> shots;
+    while (game->running() && e2e::secondsSince(start) < hangTimeout) {
+        Image shot = game->screenshot();
+        if (!shot.empty()) shots.push_back(std::move(shot));
+    }
     double darkest = 1.0;
     bool partlyDark = false;
     int pictures = 0, straying = 0, mostStrays = 0;
-    while (game->running() && e2e::secondsSince(start) < hangTimeout) {
-        const Image shot = game->screenshot();
-        if (shot.empty()) continue;
+    for (const Image& shot : shots) {
         const double share = shot.meanBrightness() / brightness;
         darkest = std::min(darkest, share);
         partlyDark = partlyDark || (share > 0.05 && share < 0.9);

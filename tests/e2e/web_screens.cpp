@@ -2,7 +2,10 @@
 // pictures themselves: what a picture of the game shows, recognised as the native tests
 // recognise it, and the native game's own pictures of the same screens to compare with.
 //   web_screens judge <picture.png>    one line of JSON: which screen it is, the dealt cards and
-//                                      the grid's, the ticks, the controls' middles
+//                                      the grid's, the ticks, the controls' middles (in picture
+//                                      pixels), for a picture at an art scale of 1, 2 or 3
+//   web_screens sharpness <picture.png>  one line of JSON: how sharp the dealt cards' ink is in a
+//                                      picture of the dealing wait at any size (inkEdgeRise)
 //   web_screens native <folder>        the native game on a virtual X server of its own: its title
 //                                      at rest, dealing wait and table, saved as PNGs there
 //   web_screens areas                  one line of JSON: every control's hit rectangle and touch
@@ -10,11 +13,14 @@
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "e2e/game_screens.h"
+#include "gfx/atlas.h"
 #include "e2e/x_session.h"
 #include "input/input.h"
 
@@ -76,9 +82,11 @@ const char* truth(bool value) { return value ? "true" : "false"; }
 
 int judge(const char* path)
 {
-    const Image picture = loadPicture(path);
-    if (picture.empty() || picture.width != 800 || picture.height != 600) {
-        std::fprintf(stderr, "%s: not an 800 x 600 picture\n", path);
+    Image picture = loadPicture(path);
+    picture.scale = picture.width / 800;
+    if (picture.empty() || picture.scale < 1 || picture.scale > atlas::largestArtScale ||
+        picture.width != 800 * picture.scale || picture.height != 600 * picture.scale) {
+        std::fprintf(stderr, "%s: not the 800 x 600 picture at an art scale\n", path);
         return 1;
     }
     std::vector<int> menu, rows, toggles;
@@ -89,9 +97,11 @@ int judge(const char* path)
     const bool idle = e2e::tableIdle(picture);
     std::vector<int> deal, grid;
     if (dealing) {
-        for (const e2e::DealtCard& card : e2e::recogniseDeal(picture, e2e::sheet())) deal.push_back(card.face);
+        for (const e2e::DealtCard& card : e2e::recogniseDeal(picture, e2e::sheet(picture.scale))) {
+            deal.push_back(card.face);
+        }
     }
-    if (idle) grid = e2e::recogniseGrid(picture, e2e::sheet());
+    if (idle) grid = e2e::recogniseGrid(picture, e2e::sheet(picture.scale));
     std::string controls = "{";
     const std::pair<const char*, int> named[] = {
         {"dealOk", HOT_DEAL_OK}, {"reveal", HOT_MENU_REVEAL}, {"newDeal", HOT_MENU_NEW_DEAL},
@@ -104,9 +114,9 @@ int judge(const char* path)
                     std::to_string(e2e::middleY(id)) + "]";
     }
     controls += "}";
-    std::printf("{\"dealingWait\":%s,\"revealWait\":%s,\"tableIdle\":%s,\"settingsOpen\":%s,\"menuButtons\":%s,"
+    std::printf("{\"scale\":%d,\"dealingWait\":%s,\"revealWait\":%s,\"tableIdle\":%s,\"settingsOpen\":%s,\"menuButtons\":%s,"
                 "\"rowTicks\":%s,\"toggleTicks\":%s,\"deal\":%s,\"grid\":%s,\"gridSlots\":%s,\"controls\":%s}\n",
-                truth(dealing), truth(e2e::revealWait(picture)), truth(idle), truth(e2e::settingsOpen(picture)),
+                picture.scale, truth(dealing), truth(e2e::revealWait(picture)), truth(idle), truth(e2e::settingsOpen(picture)),
                 list(menu).c_str(), list(rows).c_str(), list(toggles).c_str(), list(deal).c_str(), list(grid).c_str(),
                 [] {
                     std::vector<int> corners;
@@ -117,6 +127,29 @@ int judge(const char* path)
                     return list(corners);
                 }().c_str(),
                 controls.c_str());
+    return 0;
+}
+
+// The dealt cards of a dealing wait shown at any size: each card dealt second in a pair lies
+// whole, within a few pixels of its place (its random offset), and the median of all their ink's
+// steps to the white is how sharp the picture shows them, in the picture's own pixels.
+int sharpness(const char* path)
+{
+    const Image picture = loadPicture(path);
+    if (picture.empty()) return 1;
+    const double scale = picture.width / 800.0;
+    // Inside the card wherever its offset put it (up to 9 right, 19 up), and inside its rounded
+    // edge: pips and letters on white only.
+    constexpr int left = 15, right = 76, top = 6, bottom = 94;
+    std::vector<e2e::Rect> cards;
+    for (int k = 1; k < 20; k += 2) {
+        const int baseX = 50 + 145 * ((k % 10) / 2) + 30, baseY = 100 + 170 * (k / 10);
+        const int x = static_cast<int>(std::ceil((baseX + left) * scale));
+        const int y = static_cast<int>(std::ceil((baseY + top) * scale));
+        cards.push_back({x, y, static_cast<int>((baseX + right) * scale) - x, static_cast<int>((baseY + bottom) * scale) - y});
+    }
+    std::printf("{\"width\":%d,\"height\":%d,\"inkEdgeRise\":%.3f}\n", picture.width, picture.height,
+                e2e::inkEdgeRise(picture, cards));
     return 0;
 }
 
@@ -192,7 +225,8 @@ int main(int argc, char** argv)
     const std::string command = argc == 3 ? argv[1] : "";
     if (command == "judge") return judge(argv[2]);
     if (command == "native") return native(argv[2]);
+    if (command == "sharpness") return sharpness(argv[2]);
     if (argc == 2 && std::string(argv[1]) == "areas") return areas();
-    std::fprintf(stderr, "usage: web_screens judge <picture.png> | native <folder> | areas\n");
+    std::fprintf(stderr, "usage: web_screens judge <picture.png> | sharpness <picture.png> | native <folder> | areas\n");
     return 2;
 }

@@ -264,18 +264,20 @@ void stepsAlong(std::vector<double> v, std::vector<double>& rises)
 
 }  // namespace
 
-double inkEdgeRise(const Image& image, int x, int y, int w, int h)
+double inkEdgeRise(const Image& image, const std::vector<Rect>& rects)
 {
     std::vector<double> rises;
-    for (int j = y; j < y + h; ++j) {
-        std::vector<double> row;
-        for (int i = x; i < x + w; ++i) row.push_back(lightness(image.at(i, j)));
-        stepsAlong(row, rises);
-    }
-    for (int i = x; i < x + w; ++i) {
-        std::vector<double> column;
-        for (int j = y; j < y + h; ++j) column.push_back(lightness(image.at(i, j)));
-        stepsAlong(column, rises);
+    for (const auto& [x, y, w, h] : rects) {
+        for (int j = y; j < y + h; ++j) {
+            std::vector<double> row;
+            for (int i = x; i < x + w; ++i) row.push_back(lightness(image.at(i, j)));
+            stepsAlong(row, rises);
+        }
+        for (int i = x; i < x + w; ++i) {
+            std::vector<double> column;
+            for (int j = y; j < y + h; ++j) column.push_back(lightness(image.at(i, j)));
+            stepsAlong(column, rises);
+        }
     }
     if (rises.empty()) return 0;
     std::nth_element(rises.begin(), rises.begin() + static_cast<long>(rises.size() / 2), rises.end());

@@ -81,12 +81,15 @@ struct DealtCard {
 // pair lies over the first, whose left 21 columns always stay visible.
 std::vector<DealtCard> recogniseDeal(const Image& shot, const Sheet& sheet);
 
-// How sharp ink on white looks: along every row and column of a rectangle of the image (its own
-// pixels), each step from the card's white to the darkest ink next to it, or back, measured from
-// where it passes 90 % of the way to where it passes 10 %, interpolated between pixels. The median
-// over every such step; 0 when there is none. A step as sharp as the pixels allow takes one to
+// How sharp ink on white looks: along every row and column of the rectangles of the image (its
+// own pixels), each step from the card's white to the darkest ink next to it, or back, measured
+// from where it passes 90 % of the way to where it passes 10 %, interpolated between pixels. The
+// median over every such step; 0 when there is none. A step as sharp as the pixels allow takes one to
 // two pixels; the same ink shown at three times its pixels takes three to four.
-double inkEdgeRise(const Image& image, int x, int y, int w, int h);
+struct Rect {
+    int x, y, w, h;
+};
+double inkEdgeRise(const Image& image, const std::vector<Rect>& rects);
 
 // Grid slot s lies at (160 + 90 (s % 5), 60 + 125 (s / 5)).
 int gridSlotX(int slot);

@@ -35,11 +35,16 @@ function launchWithProfile(folder, options = {}) {
     {executablePath: chromiumPath, headless: true, args: browserArguments}, options));
 }
 
-// A phone as Chromium emulates one: 412 x 915 CSS px at 2.625 device pixels each, touch and a
-// mobile viewport, held sideways (915 x 412) or upright. Scripts to run before the page's own.
-async function phoneContext(browser, {upright = false, initScripts = []} = {}) {
+// A phone as Chromium emulates one: 412 x 915 CSS px, touch and a mobile viewport, held sideways
+// (915 x 412) or upright. Its pixel ratio is 2.625 when asked for, as a real one's is (no whole
+// multiple of the picture's size in device pixels then); by default one at which the picture
+// takes exactly 1600 x 1200 device pixels held sideways, 800 x 600 upright, so that the judge
+// recognises each picture pixel for pixel at its art scale. Scripts to run before the page's own.
+const wholeScaleRatio = {sideways: 2.9127, upright: 1.9418};  // 412 CSS px a hair over 1200, 800 device px
+async function phoneContext(browser, {upright = false, initScripts = [], ratio = null} = {}) {
   const viewport = upright ? {width: 412, height: 915} : {width: 915, height: 412};
-  const context = await browser.newContext({viewport, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true});
+  const deviceScaleFactor = ratio || wholeScaleRatio[upright ? 'upright' : 'sideways'];
+  const context = await browser.newContext({viewport, deviceScaleFactor, isMobile: true, hasTouch: true});
   for (const script of initScripts) await context.addInitScript(script);
   return context;
 }
@@ -50,10 +55,14 @@ function controlAreas() {
   return JSON.parse(execFileSync(webScreens, ['areas'], {encoding: 'utf8'}));
 }
 
+// A desktop browser's window in which the picture takes its own size, with room beside it for the
+// page's full-screen button: the judge recognises its pictures pixel for pixel.
+const desktopViewport = {width: 1100, height: 600};
+
 // A page of the game, with every console error and uncaught exception kept in `errors`; options:
 // the context to open it in, and what to do to the page before it loads.
 async function openGame(browser, url, options = {}) {
-  const context = options.context || await browser.newContext({viewport: {width: 1000, height: 700}, hasTouch: true});
+  const context = options.context || await browser.newContext({viewport: desktopViewport, hasTouch: true});
   const page = await context.newPage();
   const errors = [];
   page.gameErrors = errors;
@@ -68,7 +77,7 @@ async function openGame(browser, url, options = {}) {
   return {context, page, errors, firstPictureAfter: Date.now() - started};
 }
 
-// The canvas's picture: its pixels (RGBA, 800 x 600) and a PNG of them.
+// The canvas's picture: a PNG of its pixels, as many as the screen gives it.
 async function canvasPicture(page) {
   const dataUrl = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
   const png = Buffer.from(dataUrl.slice(dataUrl.indexOf(',') + 1), 'base64');  // empty: no picture
@@ -189,13 +198,14 @@ async function waitForAnimationOver(page, since = 0) {
 
 module.exports = {
   launch, launchWithProfile, openGame, phoneContext, controlAreas, canvasPicture, judge, waitForScreen, waitForSteadyPicture,
-  titleAtRest,
+  titleAtRest, desktopViewport,
   waitForAnimationOver, click, tap, pagePoint, serve, siteFolder, sitePath, webScreens, scratch, hangTimeout,
   chromiumPath
 };
 
-// Per rectangle [x, y, w, h] of two 800 x 600 PNGs: the largest difference of any channel of any
-// pixel, and the mean brightness of each. Decoded by the browser, which has PNG at hand.
+// Per rectangle [x, y, w, h] in picture pixels of two PNGs of the picture at the same art scale:
+// the largest difference of any channel of any pixel, and the mean brightness of each. Decoded by
+// the browser, which has PNG at hand.
 async function comparePictures(page, pngA, pngB, rects, bound = 255) {
   return page.evaluate(async function ([a, b, rects, bound]) {
     async function pixels(base64) {
@@ -207,14 +217,16 @@ async function comparePictures(page, pngA, pngB, rects, bound = 255) {
       canvas.height = image.height;
       const context = canvas.getContext('2d');
       context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, image.width, image.height).data;
+      return {data: context.getImageData(0, 0, image.width, image.height).data, width: image.width};
     }
-    const [pa, pb] = [await pixels(a), await pixels(b)];
-    return rects.map(function ([x0, y0, w, h]) {
+    const [{data: pa, width}, {data: pb}] = [await pixels(a), await pixels(b)];
+    const k = width / 800;
+    return rects.map(function ([px, py, pw, ph]) {
+      const [x0, y0, w, h] = [px * k, py * k, pw * k, ph * k];
       let maxDifference = 0, sumA = 0, sumB = 0, at = null, beyond = 0;
       for (let y = y0; y < y0 + h; ++y) {
         for (let x = x0; x < x0 + w; ++x) {
-          const i = 4 * (y * 800 + x);
+          const i = 4 * (y * width + x);
           let pixelDifference = 0;
           for (let c = 0; c < 3; ++c) pixelDifference = Math.max(pixelDifference, Math.abs(pa[i + c] - pb[i + c]));
           if (pixelDifference > bound) ++beyond;

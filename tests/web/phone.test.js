@@ -8,6 +8,7 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const {execFileSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const web = require('./browser');
@@ -284,6 +285,75 @@ test('held sideways under a notch, the picture keeps inside the safe area and is
   assertNoConsoleErrors(game);
   await context.close();
 });
+
+// The canvas's size in device pixels, and the size it takes on the page in CSS px.
+const canvasSize = (page) => page.evaluate(function () {
+  const canvas = document.getElementById('canvas');
+  const box = canvas.getBoundingClientRect();
+  return {width: canvas.width, height: canvas.height, cssWidth: box.width, cssHeight: box.height,
+          ratio: window.devicePixelRatio};
+});
+
+// How sharp the dealt cards' ink shows on the canvas, in its own pixels (web_screens sharpness).
+function inkEdgeRise(png) {
+  const file = path.join(web.scratch, 'sharpness-' + Date.now() + '.png');
+  fs.writeFileSync(file, png);
+  return JSON.parse(execFileSync(web.webScreens, ['sharpness', file], {encoding: 'utf8'})).inkEdgeRise;
+}
+
+// Held sideways at a real phone's pixel ratio, 2.625, the picture takes 1,442 x 1,081 device pixels,
+// no whole multiple of its size: the canvas has every one of them, the game draws its picture
+// there from the art at twice its size, and the dealt cards' ink steps to the white within about a
+// pixel and a half of the screen's, as sharp as at the picture's own size. A zoom changes the
+// ratio (fewer CSS px over the same device pixels), and so does a screen with more pixels (the
+// page moved to another monitor): the canvas and the picture follow at once, the latter drawn
+// from the art at three times its size, fetched then.
+test('at a pixel ratio of 2.625 the canvas has the screen\'s pixels and the cards are as sharp as they allow, and a zoom is followed',
+  async function () {
+    const context = await web.phoneContext(browser, {ratio: 2.625, initScripts: [function () {
+      window.addEventListener('DOMContentLoaded', function () { window.Module.gameRests = []; });
+    }]});
+    const game = await web.openGame(browser, site.url, {context});
+    const hasScreenPixels = (size) => Math.abs(size.width - size.cssWidth * size.ratio) < 1 &&
+                                      Math.abs(size.height - size.cssHeight * size.ratio) < 1;
+    const first = await canvasSize(game.page);
+    console.log('at 2.625: canvas ' + first.width + ' x ' + first.height + ' over ' + first.cssWidth.toFixed(1) + ' x ' +
+                first.cssHeight.toFixed(1) + ' CSS px');
+    assert.ok(hasScreenPixels(first) && first.height === 1081, 'the screen\'s pixels: ' + JSON.stringify(first));
+
+    await web.titleAtRest(game.page);
+    const since = await game.page.evaluate(() => window.Module.gameRests.length);
+    await web.tap(game.page, [400, 300]);
+    await web.waitForAnimationOver(game.page, since);  // the deal and its caption
+    const rise = inkEdgeRise(await web.waitForSteadyPicture(game.page, 250));
+    console.log('ink edge rise at 2.625: ' + rise.toFixed(2) + ' device px');
+    assert.ok(rise <= 1.8, 'the ink as sharp as the screen\'s pixels allow: ' + rise);
+
+    // The browser zoomed in: 25 % more device pixels to each CSS px, and fewer CSS px on the screen.
+    const cdp = await context.newCDPSession(game.page);
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 732, height: 330, deviceScaleFactor: 3.28125, mobile: true});
+    await game.page.waitForFunction(() => window.devicePixelRatio > 3, null, {timeout: web.hangTimeout});
+    const zoomed = await canvasSize(game.page);
+    console.log('zoomed: canvas ' + zoomed.width + ' x ' + zoomed.height + ' at ' + zoomed.ratio);
+    assert.ok(hasScreenPixels(zoomed), 'the screen\'s pixels after the zoom: ' + JSON.stringify(zoomed));
+    const zoomedRise = inkEdgeRise(await web.waitForSteadyPicture(game.page, 250));
+    console.log('ink edge rise after the zoom: ' + zoomedRise.toFixed(2) + ' device px');
+    assert.ok(zoomedRise > 0 && zoomedRise <= 1.8, 'drawn again, as sharp: ' + zoomedRise);
+
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 915, height: 412, deviceScaleFactor: 3.5, mobile: true});
+    // A browser paints a page anew on the screen it moves to; headless, it paints only when asked.
+    await game.page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
+    await game.page.waitForFunction(() => document.getElementById('canvas').width > 1900, null, {timeout: web.hangTimeout});
+    const denser = await canvasSize(game.page);
+    console.log('on a denser screen: canvas ' + denser.width + ' x ' + denser.height + ' at ' + denser.ratio);
+    assert.ok(hasScreenPixels(denser), 'the screen\'s pixels on a denser screen: ' + JSON.stringify(denser));
+    const denserRise = inkEdgeRise(await web.waitForSteadyPicture(game.page, 250));
+    console.log('ink edge rise on the denser screen: ' + denserRise.toFixed(2) + ' device px');
+    assert.ok(denserRise > 0 && denserRise <= 1.8, 'drawn again from the larger art, as sharp: ' + denserRise);
+    assert.ok(site.sent.files.includes('grafika1@3x.png'), 'the art at three times fetched for it');
+    assertNoConsoleErrors(game);
+    await context.close();
+  });
 
 // Chromium's own check, as it makes it before offering to install the site: in a profile of its
 // own (a throwaway one is never offered an install), once the service worker controls the page.

@@ -173,11 +173,40 @@ test("the canvas shows the native game's pictures of the title, the dealing wait
   await game.context.close();
 });
 
+// The page's own full-screen button never lies over the picture, every part of which answers a
+// click on the title and most of it on the table: in a window of the picture's own shape (an iPad
+// held sideways, an 800 x 600 window), where it would have covered "Koniec", the picture makes
+// room for it; in a wider or taller one it sits in the bar beside or below. Each time the canvas
+// has the screen's pixels.
+test('the full-screen button never lies over the picture, in a window of its shape or any other', async function () {
+  const windows = [
+    {name: 'an iPad held sideways', viewport: {width: 1024, height: 768}, deviceScaleFactor: 2},
+    {name: 'an 800 x 600 window', viewport: {width: 800, height: 600}, deviceScaleFactor: 1},
+    {name: 'a wider window', viewport: web.desktopViewport, deviceScaleFactor: 1},
+    {name: 'a taller window', viewport: {width: 800, height: 900}, deviceScaleFactor: 1.5}
+  ];
+  for (const {name, viewport, deviceScaleFactor} of windows) {
+    const context = await browser.newContext({viewport, deviceScaleFactor, hasTouch: true});
+    const game = await web.openGame(browser, site.url, {context});
+    const [canvas, button] = await Promise.all(['#canvas', '#fullscreen'].map((id) => game.page.locator(id).boundingBox()));
+    const apart = button.x >= canvas.x + canvas.width || button.y >= canvas.y + canvas.height ||
+                  button.x + button.width <= canvas.x || button.y + button.height <= canvas.y;
+    console.log(name + ': picture ' + canvas.width.toFixed(1) + ' x ' + canvas.height.toFixed(1) + ' at ' +
+                canvas.x.toFixed(1) + ', ' + canvas.y.toFixed(1) + '; button at ' + button.x.toFixed(1) + ', ' +
+                button.y.toFixed(1));
+    assert.ok(apart, name + ': the button lies over the picture: ' + JSON.stringify({canvas, button}));
+    const pixels = await game.page.evaluate(() => [document.getElementById('canvas').width, devicePixelRatio]);
+    assert.ok(Math.abs(pixels[0] - canvas.width * pixels[1]) < 1, name + ': the screen\'s pixels: ' + pixels);
+    assertNoConsoleErrors(game);
+    await context.close();
+  }
+});
+
 // A tab the browser hides gets its timers slowed to one a second or less: to the game, a rest
 // that ends far too late, as when the page is held busy. The deal must go on at its own pace
 // afterwards, every card still flying, not rush through what it missed.
 test('after the page is held up for two seconds in the middle of the deal, the deal goes on at its pace', async function () {
-  const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+  const context = await browser.newContext({viewport: web.desktopViewport});
   await context.addInitScript(function () {
     window.addEventListener('DOMContentLoaded', function () { window.Module.gameRests = []; });
   });
@@ -212,7 +241,7 @@ test('after the page is held up for two seconds in the middle of the deal, the d
 // latest frame flipped. A picture reaches the canvas when the game draws on the canvas's own
 // framebuffer (WebGL's null one) instead of its back buffer's.
 test('the deal gives the canvas at most one picture per display frame, and ends on the dealt pairs', async function () {
-  const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+  const context = await browser.newContext({viewport: web.desktopViewport});
   await context.addInitScript(function () {
     window.addEventListener('DOMContentLoaded', function () { window.Module.gameRests = []; });
     window.pictures = {shown: 0, displayFrames: 0};
@@ -248,7 +277,7 @@ test('the deal gives the canvas at most one picture per display frame, and ends 
 
 test('after the first visit the trick plays with the server stopped', async function () {
   const own = await web.serve(web.siteFolder, web.sitePath);
-  const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+  const context = await browser.newContext({viewport: web.desktopViewport});
   try {
     const first = await web.openGame(browser, own.url, {context});
     // Ready: installed, every file of the site in its cache.
