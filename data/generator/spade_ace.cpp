@@ -1,0 +1,135 @@
+// The ace of spades: the large ornate spade printed decks give it, a spade larger than the
+// other aces' pips, lined inside with white filigree round a white fleur-de-lis, standing on
+// a foot that ends in two scrolls.
+
+#include <algorithm>
+#include <cmath>
+
+#include "curves.h"
+#include "gfx/atlas.h"
+#include "pieces.h"
+
+namespace gen {
+
+namespace {
+
+using atlas::faceHeight;
+using atlas::faceWidth;
+
+// The spade's top is the card's middle and not above it: the game cuts its flat white
+// patches from the upper half of this card (above y 57, up to x 43).
+constexpr Pt spadeCentre{faceWidth / 2.0f, 82.5f};
+constexpr float spadeHeight = 50.0f;
+
+// The white line round the inside of the blade, at this share of the blade's size about its
+// middle, open where the blade meets the foot (points nearer the axis than `filigreeOpening`
+// below the middle are left out).
+constexpr float filigreeShare = 0.8f;
+constexpr float filigreeWidth = 0.9f;
+constexpr float filigreeOpening = 4.0f;
+constexpr float fleuronDrop = 6.0f;  // the fleur-de-lis' foot, below the blade's middle
+constexpr float fleuronSize = 17.0f;
+
+// Each scroll curls up and out from a corner of the foot, as points right of the axis
+// relative to the foot's base; the left one is its mirror.
+const Poly scrollPoints{{9.0f, -0.4f}, {13.0f, -0.8f}, {16.4f, -2.8f}, {16.6f, -5.8f}, {14.4f, -6.6f},
+                        {13.0f, -5.0f}, {14.2f, -3.8f}};
+constexpr float scrollWidth = 1.3f;
+constexpr float scrollEndRadius = 1.1f;
+
+constexpr Rgba spadeBlack = palette::black;
+constexpr Rgba filigree = palette::cardWhite;
+
+Poly bladeOutline() { return place(suitShape(Suit::Spades), spadeCentre.x, spadeCentre.y, spadeHeight)[0]; }
+
+Poly footOutline() { return place(suitShape(Suit::Spades), spadeCentre.x, spadeCentre.y, spadeHeight)[1]; }
+
+Pt middleOf(const Poly& p)
+{
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const Pt& q : p) {
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return {(x0 + x1) / 2, (y0 + y1) / 2};
+}
+
+void drawSpade(cairo_t* cr)
+{
+    setColour(cr, spadeBlack);
+    addSmooth(cr, bladeOutline());
+    cairo_fill(cr);
+    addPolygon(cr, footOutline());
+    cairo_fill(cr);
+}
+
+// The blade's outline drawn smaller about its middle, from one side of the opening over the
+// tip to the other.
+Poly filigreeLine()
+{
+    const Poly blade = bladeOutline();
+    const Pt m = middleOf(blade);
+    auto inOpening = [&](const Pt& q) { return q.y > m.y && std::fabs(q.x - m.x) < filigreeOpening; };
+    size_t start = 0;
+    while (!inOpening(blade[start])) {
+        ++start;
+    }
+    while (inOpening(blade[start % blade.size()])) {
+        ++start;
+    }
+    Poly line;
+    for (size_t i = 0; i < blade.size(); ++i) {
+        const Pt q = blade[(start + i) % blade.size()];
+        if (inOpening(q)) {
+            break;
+        }
+        line.push_back({m.x + (q.x - m.x) * filigreeShare, m.y + (q.y - m.y) * filigreeShare});
+    }
+    return line;
+}
+
+void drawFiligree(cairo_t* cr)
+{
+    addSmooth(cr, filigreeLine(), false);
+    strokePath(cr, filigree, filigreeWidth);
+    const Pt m = middleOf(bladeOutline());
+    addFleuron(cr, {m.x, m.y + fleuronDrop}, fleuronSize);
+    setColour(cr, filigree);
+    cairo_fill(cr);
+}
+
+void drawScrolls(cairo_t* cr)
+{
+    float bottom = 0.0f;
+    for (const Pt& q : footOutline()) {
+        bottom = std::max(bottom, q.y);
+    }
+    for (float side : {-1.0f, 1.0f}) {
+        Poly scroll;
+        for (const Pt& q : scrollPoints) {
+            scroll.push_back({spadeCentre.x + side * q.x, bottom + q.y});
+        }
+        addSmooth(cr, scroll, false);
+        strokePath(cr, spadeBlack, scrollWidth);
+        const Pt end = scroll.back();
+        cairo_arc(cr, end.x, end.y, scrollEndRadius, 0, 2 * pi);
+        setColour(cr, spadeBlack);
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace
+
+Image paintOrnateSpade()
+{
+    Canvas canvas(faceWidth, faceHeight);
+    cairo_t* cr = canvas.cr();
+    drawScrolls(cr);
+    drawSpade(cr);
+    drawFiligree(cr);
+    return canvas.resolve();
+}
+
+}  // namespace gen
