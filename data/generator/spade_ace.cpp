@@ -18,24 +18,29 @@ using atlas::faceWidth;
 
 // The spade's top is the card's middle and not above it: the game cuts its flat white
 // patches from the upper half of this card (above y 57, up to x 43).
-constexpr Pt spadeCentre{faceWidth / 2.0f, 82.5f};
+constexpr Pt spadeCentre{faceWidth / 2.0f, 82.0f};
 constexpr float spadeHeight = 50.0f;
 
 // The white line round the inside of the blade, at this share of the blade's size about its
 // middle, open where the blade meets the foot (points nearer the axis than `filigreeOpening`
 // below the middle are left out).
 constexpr float filigreeShare = 0.8f;
-constexpr float filigreeWidth = 0.9f;
+constexpr float filigreeWidth = 0.7f;
 constexpr float filigreeOpening = 4.0f;
 constexpr float fleuronDrop = 6.0f;  // the fleur-de-lis' foot, below the blade's middle
-constexpr float fleuronSize = 17.0f;
+constexpr float fleuronSize = 16.0f;
 
-// Each scroll curls up and out from a corner of the foot, as points right of the axis
-// relative to the foot's base; the left one is its mirror.
-const Poly scrollPoints{{9.0f, -0.4f}, {13.0f, -0.8f}, {16.4f, -2.8f}, {16.6f, -5.8f}, {14.4f, -6.6f},
-                        {13.0f, -5.0f}, {14.2f, -3.8f}};
-constexpr float scrollWidth = 1.3f;
-constexpr float scrollEndRadius = 1.1f;
+// Scrolls curl out from the foot's base and from the blade's shoulders, each tapering to a
+// round end; given right of the axis, relative to the foot's bottom and to the spade's centre,
+// the left ones their mirrors. The shoulder scrolls stay above the lower corner index.
+const Poly footScroll{{8.0f, -0.8f}, {13.0f, -1.0f}, {17.6f, -3.2f}, {18.6f, -7.0f}, {16.2f, -9.0f},
+                      {13.6f, -7.6f}, {14.4f, -5.2f}};
+const Poly shoulderScroll{{18.5f, -7.0f}, {23.5f, -10.5f}, {27.5f, -15.5f}, {26.8f, -19.6f}, {23.8f, -20.4f},
+                          {22.2f, -18.0f}, {24.0f, -16.2f}};
+constexpr int scrollSteps = 8;  // samples between two of a scroll's points
+constexpr float scrollRootWidth = 2.2f;
+constexpr float scrollTipWidth = 1.0f;
+constexpr float scrollEndRadius = 1.4f;
 
 constexpr Rgba spadeBlack = palette::black;
 constexpr Rgba filigree = palette::cardWhite;
@@ -100,24 +105,30 @@ void drawFiligree(cairo_t* cr)
     cairo_fill(cr);
 }
 
+// A scroll and its mirror, placed right and left of the axis about `origin`.
+void drawScrollPair(cairo_t* cr, const Poly& scroll, Pt origin)
+{
+    setColour(cr, spadeBlack);
+    for (float side : {-1.0f, 1.0f}) {
+        Poly points;
+        for (const Pt& q : scroll) {
+            points.push_back({origin.x + side * q.x, origin.y + q.y});
+        }
+        addPolygon(cr, ribbon(sampleSmooth(points, scrollSteps), scrollRootWidth, scrollTipWidth));
+        cairo_fill(cr);
+        cairo_arc(cr, points.back().x, points.back().y, scrollEndRadius, 0, 2 * pi);
+        cairo_fill(cr);
+    }
+}
+
 void drawScrolls(cairo_t* cr)
 {
     float bottom = 0.0f;
     for (const Pt& q : footOutline()) {
         bottom = std::max(bottom, q.y);
     }
-    for (float side : {-1.0f, 1.0f}) {
-        Poly scroll;
-        for (const Pt& q : scrollPoints) {
-            scroll.push_back({spadeCentre.x + side * q.x, bottom + q.y});
-        }
-        addSmooth(cr, scroll, false);
-        strokePath(cr, spadeBlack, scrollWidth);
-        const Pt end = scroll.back();
-        cairo_arc(cr, end.x, end.y, scrollEndRadius, 0, 2 * pi);
-        setColour(cr, spadeBlack);
-        cairo_fill(cr);
-    }
+    drawScrollPair(cr, footScroll, {spadeCentre.x, bottom});
+    drawScrollPair(cr, shoulderScroll, spadeCentre);
 }
 
 }  // namespace
