@@ -92,15 +92,17 @@ enum class Beard { None, Moustache, Full, Forked };
 enum class Collar { Ermine, Ruff, Chain, Plain };
 enum class Motif { Plain, Spots, Florets, Trellis };  // sprinkled over the mantle
 enum class Pattern { Lattice, Stripes, Dots, Crosses, Chevrons };  // woven into the front band
-enum class Attribute { Sceptre, Sword, Orb, Axe, Rose, Lily, Fan, QueenSceptre, Halberd, Leaf, Torch, Lance };
+enum class Attribute { Sceptre, Sword, Orb, Axe, Rose, Daisies, Fan, QueenSceptre, Halberd, Leaf, Torch, Lance };
 
-// The robe: a mantle over the shoulders and down the sides, open over a tunic (whose cloth
-// the sleeve shares) with a patterned band down its front.
+// The robe: a mantle over the shoulders and down the sides, open over a tunic with a
+// patterned band down its front; the sleeve of the arm holding the attribute stands out from
+// both.
 struct Dress {
     Rgba mantle;
     Motif motif;
     Rgba motifColour;
     Rgba tunic;
+    Rgba sleeve;
     Rgba front;
     Pattern weave;
     Rgba weaveColour;
@@ -124,29 +126,29 @@ struct Figure {
 // Every court: no two of one rank share their attribute, headwear or the colours of their robes.
 const Figure figures[] = {
     {Court::King, Suit::Spades, Headwear::SpikedCrown, blue, Hair::Curled, black, Beard::Forked,
-     {blue, Motif::Spots, gold, red, gold, Pattern::Lattice, red, Collar::Ermine}, Attribute::Sceptre, -1, 0},
+     {blue, Motif::Spots, gold, red, gold, gold, Pattern::Lattice, red, Collar::Ermine}, Attribute::Sceptre, -1, 0},
     {Court::King, Suit::Hearts, Headwear::FleuronCrown, red, Hair::Curled, gold, Beard::Full,
-     {red, Motif::Florets, gold, blue, gold, Pattern::Dots, blue, Collar::Ermine}, Attribute::Sword, 1, -1},
+     {red, Motif::Florets, gold, blue, gold, gold, Pattern::Dots, blue, Collar::Ermine}, Attribute::Sword, 1, -1},
     {Court::King, Suit::Clubs, Headwear::ArchedCrown, red, Hair::Long, grey, Beard::Full,
-     {black, Motif::Trellis, gold, gold, red, Pattern::Stripes, gold, Collar::Chain}, Attribute::Orb, 1, 0},
+     {black, Motif::Trellis, gold, gold, red, red, Pattern::Stripes, gold, Collar::Chain}, Attribute::Orb, 1, 0},
     {Court::King, Suit::Diamonds, Headwear::SpikedCrown, red, Hair::Short, brown, Beard::Moustache,
-     {gold, Motif::Spots, red, red, blue, Pattern::Crosses, gold, Collar::Ermine}, Attribute::Axe, -1, 1},
+     {gold, Motif::Spots, red, red, blue, blue, Pattern::Crosses, gold, Collar::Ermine}, Attribute::Axe, -1, 1},
     {Court::Queen, Suit::Spades, Headwear::PearlCoronet, black, Hair::Long, black, Beard::None,
-     {blue, Motif::Spots, gold, gold, black, Pattern::Dots, gold, Collar::Ruff}, Attribute::QueenSceptre, 1, -1},
+     {blue, Motif::Spots, gold, gold, red, black, Pattern::Dots, gold, Collar::Ruff}, Attribute::QueenSceptre, 1, -1},
     {Court::Queen, Suit::Hearts, Headwear::FlowerCoronet, red, Hair::Braided, gold, Beard::None,
-     {red, Motif::Florets, gold, gold, red, Pattern::Lattice, gold, Collar::Chain}, Attribute::Rose, -1, 1},
+     {red, Motif::Florets, gold, gold, red, red, Pattern::Lattice, gold, Collar::Chain}, Attribute::Rose, -1, 1},
     {Court::Queen, Suit::Clubs, Headwear::PearlCoronet, blue, Hair::Braided, brown, Beard::None,
-     {gold, Motif::Trellis, goldDark, blue, black, Pattern::Chevrons, gold, Collar::Ruff}, Attribute::Lily, 1, 0},
+     {gold, Motif::Trellis, goldDark, blue, red, black, Pattern::Chevrons, gold, Collar::Ruff}, Attribute::Daisies, 1, 0},
     {Court::Queen, Suit::Diamonds, Headwear::FlowerCoronet, blue, Hair::Long, black, Beard::None,
-     {black, Motif::Florets, red, red, gold, Pattern::Stripes, red, Collar::Plain}, Attribute::Fan, -1, 0},
+     {black, Motif::Florets, red, red, gold, blue, Pattern::Stripes, red, Collar::Plain}, Attribute::Fan, -1, 0},
     {Court::Jack, Suit::Spades, Headwear::Beret, black, Hair::Short, gold, Beard::None,
-     {blue, Motif::Plain, gold, gold, red, Pattern::Stripes, gold, Collar::Plain}, Attribute::Halberd, 1, -1},
+     {blue, Motif::Plain, gold, gold, red, red, Pattern::Stripes, gold, Collar::Plain}, Attribute::Halberd, 1, -1},
     {Court::Jack, Suit::Hearts, Headwear::Cap, red, Hair::Curled, brown, Beard::None,
-     {red, Motif::Spots, gold, blue, gold, Pattern::Chevrons, blue, Collar::Ruff}, Attribute::Leaf, -1, 1},
+     {red, Motif::Spots, gold, blue, gold, gold, Pattern::Chevrons, blue, Collar::Ruff}, Attribute::Leaf, -1, 1},
     {Court::Jack, Suit::Clubs, Headwear::TallHat, blue, Hair::Short, black, Beard::Moustache,
-     {gold, Motif::Plain, red, black, red, Pattern::Lattice, gold, Collar::Plain}, Attribute::Torch, 1, 1},
+     {gold, Motif::Plain, red, black, red, red, Pattern::Lattice, gold, Collar::Plain}, Attribute::Torch, 1, 1},
     {Court::Jack, Suit::Diamonds, Headwear::Beret, red, Hair::Curled, gold, Beard::None,
-     {black, Motif::Spots, gold, red, gold, Pattern::Dots, red, Collar::Ruff}, Attribute::Lance, -1, 0},
+     {black, Motif::Spots, gold, red, gold, gold, Pattern::Dots, red, Collar::Ruff}, Attribute::Lance, -1, 0},
 };
 
 const Figure& figureFor(Court court, Suit suit)
@@ -384,6 +386,7 @@ void overPath(cairo_t* cr, Draw draw)
 }
 
 // The tunic between the mantle's edges, right half from the collar down.
+constexpr float trimWidth = 1.0f;  // the gold edging of the mantle along the tunic
 const Poly tunicHalf{{0.0f, 37.0f}, {7.0f, 38.0f}, {9.0f, 46.0f}, {10.0f, 62.0f}, {0.0f, 62.0f}};
 
 void drawRobe(cairo_t* cr, const Figure& f, const Pose& p)
@@ -398,7 +401,14 @@ void drawRobe(cairo_t* cr, const Figure& f, const Pose& p)
     overPath(cr, [&] { drawMotif(cr, d.motif, d.motifColour); });
     strokePath(cr, ink, outline);
     addSmooth(cr, symmetric(tunicHalf, {p.head.x, 0.0f}));
-    fillOutlined(cr, d.tunic, ink, outline);
+    cairo_path_t* tunic = cairo_copy_path(cr);
+    strokePath(cr, ink, trimWidth + 2 * outline);
+    cairo_append_path(cr, tunic);
+    strokePath(cr, gold, trimWidth);
+    cairo_append_path(cr, tunic);
+    cairo_path_destroy(tunic);
+    setColour(cr, d.tunic);
+    cairo_fill(cr);
     addPolygon(cr, rect(p.head.x - frontHalfWidth, 37.0f, p.head.x + frontHalfWidth, 62.0f));
     fillPatterned(cr, d.front, d.weave, d.weaveColour);
 }
@@ -412,7 +422,7 @@ void drawSleeve(cairo_t* cr, const Figure& f, const Pose& p)
     const Pt wrist{p.hand.x + s * 1.6f, p.hand.y};
     const Poly spine = sampleSmooth({shoulder, elbow, wrist}, 8);
     addPolygon(cr, ribbon(spine, shoulderWidth, wristWidth));
-    fillOutlined(cr, f.dress.tunic, ink, outline);
+    fillOutlined(cr, f.dress.sleeve, ink, outline);
     const Pt back = spine[spine.size() - 3];
     const float dx = wrist.x - back.x, dy = wrist.y - back.y, len = std::hypot(dx, dy);
     addPolygon(cr, ribbon({{wrist.x - dx / len * cuffLength, wrist.y - dy / len * cuffLength}, wrist}, wristWidth + 0.4f,
@@ -509,8 +519,21 @@ void drawHairCap(cairo_t* cr, const Figure& f, const Pose& p)
     }
 }
 
+// A closed mouth; a queen's lips are fuller and painted.
+void drawMouth(cairo_t* cr, float x, float y, bool painted)
+{
+    const float halfWidth = painted ? 1.4f : 1.2f, upper = painted ? 0.45f : 0.3f, lower = painted ? 0.8f : 0.5f;
+    cairo_move_to(cr, x - halfWidth, y);
+    cairo_curve_to(cr, x - halfWidth * 0.5f, y - upper, x - 0.3f, y - upper, x, y - upper * 0.5f);
+    cairo_curve_to(cr, x + 0.3f, y - upper, x + halfWidth * 0.5f, y - upper, x + halfWidth, y);
+    cairo_curve_to(cr, x + halfWidth * 0.5f, y + lower, x - halfWidth * 0.5f, y + lower, x - halfWidth, y);
+    cairo_close_path(cr);
+    setColour(cr, lips);
+    cairo_fill(cr);
+}
+
 // The face and its features, turned a little as the pose asks.
-void drawFace(cairo_t* cr, const Pose& p)
+void drawFace(cairo_t* cr, const Figure& f, const Pose& p)
 {
     const Pt h = p.head;
     addSmooth(cr, symmetric(faceHalf, h));
@@ -535,9 +558,7 @@ void drawFace(cairo_t* cr, const Pose& p)
     cairo_line_to(cr, fx + 0.7f * p.turn + 0.4f, h.y + 2.4f);
     cairo_line_to(cr, fx - 0.6f, h.y + 2.6f);
     strokePath(cr, skinShade, fineLine);
-    cairo_move_to(cr, fx - 1.3f, h.y + mouthDy);
-    cairo_curve_to(cr, fx - 0.4f, h.y + mouthDy + 0.5f, fx + 0.4f, h.y + mouthDy + 0.5f, fx + 1.3f, h.y + mouthDy);
-    strokePath(cr, lips, 0.7f);
+    drawMouth(cr, fx, h.y + mouthDy, f.court == Court::Queen);
 }
 
 void drawBeard(cairo_t* cr, const Figure& f, const Pose& p)
@@ -678,7 +699,7 @@ void drawFlowerCoronet(cairo_t* cr, const Figure& f, const Pose& p)
 void drawFeather(cairo_t* cr, Pt root, Pt tip, float bend, Rgba colour)
 {
     const Pt mid{(root.x + tip.x) / 2 + bend, (root.y + tip.y) / 2};
-    addSmooth(cr, {root, {mid.x + 1.3f, mid.y + 0.6f}, tip, {mid.x - 1.1f, mid.y - 0.6f}});
+    addSmooth(cr, {root, {mid.x + 2.0f, mid.y + 1.0f}, tip, {mid.x - 1.6f, mid.y - 1.0f}});
     fillOutlined(cr, colour, ink, outline);
     addSmooth(cr, {root, mid, tip}, false);
     strokePath(cr, ink, fineLine);
@@ -687,8 +708,7 @@ void drawFeather(cairo_t* cr, Pt root, Pt tip, float bend, Rgba colour)
 void drawBeret(cairo_t* cr, const Figure& f, const Pose& p)
 {
     const Pt h = p.head;
-    const float s = -p.side;  // the beret leans away from the attribute
-    drawFeather(cr, {h.x + s * 5.0f, h.y - 10.0f}, {h.x + s * 12.0f, h.y - 15.5f}, -s * 1.5f, white);
+    const float s = -p.side;  // the beret leans away from the attribute, its feather too
     cairo_save(cr);
     cairo_translate(cr, h.x + s * 1.0f, h.y - 9.6f);
     cairo_rotate(cr, s * 0.12);
@@ -697,6 +717,7 @@ void drawBeret(cairo_t* cr, const Figure& f, const Pose& p)
     cairo_restore(cr);
     fillOutlined(cr, f.velvet, ink, outline);
     drawBand(cr, p, 6.0f, h.y - 8.0f, h.y - 5.8f, f.dress.front);
+    drawFeather(cr, {h.x + s * 4.0f, h.y - 11.0f}, {h.x + s * 10.5f, h.y - 16.2f}, -s * 1.2f, f.dress.front);
 }
 
 void drawCap(cairo_t* cr, const Figure& f, const Pose& p)
@@ -783,8 +804,8 @@ void drawSword(cairo_t* cr, const Pose& p)
 
 void drawOrb(cairo_t* cr, const Pose& p)
 {
-    const Pt c{p.hand.x - p.side * 1.0f, p.hand.y - 4.2f};
-    constexpr float r = 3.3f;
+    const Pt c{p.hand.x + p.side * 0.5f, p.hand.y - 5.0f};
+    constexpr float r = 4.0f;
     rod(cr, {c.x, c.y - r - 2.8f}, {c.x, c.y - r}, gold, 0.8f);
     rod(cr, {c.x - 1.3f, c.y - r - 1.7f}, {c.x + 1.3f, c.y - r - 1.7f}, gold, 0.8f);
     circlePath(cr, c, r);
@@ -833,20 +854,32 @@ void drawRose(cairo_t* cr, const Pose& p)
     cairo_fill(cr);
 }
 
-void drawLily(cairo_t* cr, const Pose& p)
+// A sprig of three daisies on stems branching from the hand.
+void drawDaisies(cairo_t* cr, const Pose& p)
 {
     const float s = p.side;
-    const Pt top{p.hand.x + s * 3.5f, 16.0f};
-    cairo_move_to(cr, p.hand.x, p.hand.y + 2.0f);
-    cairo_curve_to(cr, p.hand.x + s * 1.0f, 35.0f, top.x, 26.0f, top.x, top.y);
+    const Pt heads[] = {{p.hand.x + s * 4.5f, 17.5f}, {p.hand.x + s * 0.5f, 24.5f}, {p.hand.x + s * 6.5f, 28.0f}};
+    constexpr int petals = 8;
+    constexpr float petalReach = 1.5f, petalRx = 1.1f, petalRy = 0.6f, heart = 0.9f;
+    for (const Pt& h : heads) {
+        cairo_move_to(cr, p.hand.x, p.hand.y);
+        cairo_curve_to(cr, p.hand.x + s * 1.5f, p.hand.y - 8.0f, h.x, h.y + 6.0f, h.x, h.y);
+    }
     strokePath(cr, goldDark, 0.8f);
-    const Pt blooms[] = {{top.x, top.y}, {top.x - s * 2.4f, top.y + 5.5f}, {top.x + s * 1.6f, top.y + 9.0f}};
-    for (const Pt& b : blooms) {
-        addSmooth(cr, {{b.x, b.y - 2.4f}, {b.x + 1.6f, b.y}, {b.x + 2.0f, b.y + 1.8f}, {b.x, b.y + 1.0f},
-                       {b.x - 2.0f, b.y + 1.8f}, {b.x - 1.6f, b.y}});
-        fillOutlined(cr, white, ink, outline);
-        circlePath(cr, {b.x, b.y + 0.4f}, 0.55f);
-        fillOutlined(cr, gold, ink, fineLine * 0.6f);
+    for (const Pt& h : heads) {
+        for (int k = 0; k < petals; ++k) {
+            const float a = 2 * pi * fl(k) / fl(petals);
+            cairo_save(cr);
+            cairo_translate(cr, h.x + petalReach * std::cos(a), h.y + petalReach * std::sin(a));
+            cairo_rotate(cr, a);
+            cairo_scale(cr, petalRx, petalRy);
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
+            cairo_restore(cr);
+        }
+        fillOutlined(cr, white, ink, fineLine);
+        circlePath(cr, h, heart);
+        fillOutlined(cr, gold, ink, fineLine);
     }
 }
 
@@ -942,7 +975,7 @@ void drawAttribute(cairo_t* cr, const Figure& f, const Pose& p)
     case Attribute::Orb: drawOrb(cr, p); break;
     case Attribute::Axe: drawAxe(cr, p); break;
     case Attribute::Rose: drawRose(cr, p); break;
-    case Attribute::Lily: drawLily(cr, p); break;
+    case Attribute::Daisies: drawDaisies(cr, p); break;
     case Attribute::Fan: drawFan(cr, p); break;
     case Attribute::Halberd: drawHalberd(cr, p); break;
     case Attribute::Leaf: drawLeaf(cr, p); break;
@@ -981,7 +1014,7 @@ void drawFigure(cairo_t* cr, const Figure& f)
     drawCollar(cr, f, p);
     inHeadUnits(cr, p, [&](const Pose& head) {
         drawHairCap(cr, f, head);
-        drawFace(cr, head);
+        drawFace(cr, f, head);
         drawBeard(cr, f, head);
         drawHeadwear(cr, f, head);
     });
