@@ -173,6 +173,34 @@ Poly moved(const Poly& p, float dx, float dy)
     return out;
 }
 
+Poly symmetric(const Poly& rightHalf, Pt origin) { return mirrored(moved(rightHalf, origin.x, origin.y), origin.x); }
+
+Poly acrossAxis(const Poly& rightHalf, Pt origin)
+{
+    Poly out;
+    for (auto it = rightHalf.rbegin(); it + 1 != rightHalf.rend(); ++it) {
+        out.push_back({origin.x - it->x, origin.y + it->y});
+    }
+    for (const Pt& q : rightHalf) {
+        out.push_back({origin.x + q.x, origin.y + q.y});
+    }
+    return out;
+}
+
+Pt along(Pt a, Pt b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+void addEllipse(cairo_t* cr, Pt centre, float rx, float ry)
+{
+    cairo_save(cr);
+    cairo_translate(cr, centre.x, centre.y);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * pi);
+    cairo_restore(cr);
+}
+
+void addCircle(cairo_t* cr, Pt centre, float r) { addEllipse(cr, centre, r, r); }
+
 namespace {
 
 // The fleur-de-lis in shares of its height, its foot at the origin, y up the page negative:
@@ -217,6 +245,13 @@ void fillOutlined(cairo_t* cr, Rgba colour, Rgba outline, float width)
     setColour(cr, colour);
     cairo_fill_preserve(cr);
     strokePath(cr, outline, width);
+}
+
+void strokeLine(cairo_t* cr, Pt a, Pt b, Rgba colour, float width)
+{
+    cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+    strokePath(cr, colour, width);
 }
 
 void strokePath(cairo_t* cr, Rgba colour, float width)

@@ -44,6 +44,18 @@ Poly ribbon(const Poly& spine, float startWidth, float endWidth);
 Poly mirrored(const Poly& rightHalf, float axis);
 // The same points, each moved by (dx, dy).
 Poly moved(const Poly& p, float dx, float dy);
+// The outline of a part symmetric about `origin`'s x, from its right half given relative to
+// `origin`, top to bottom.
+Poly symmetric(const Poly& rightHalf, Pt origin);
+// An open line symmetric about `origin`'s x, from its right half given relative to `origin`
+// from the axis outwards: the line runs from its left end to its right.
+Poly acrossAxis(const Poly& rightHalf, Pt origin);
+// The point `t` of the way from a to b.
+Pt along(Pt a, Pt b, float t);
+
+// Closed sub-paths: an ellipse with radii rx and ry, a circle.
+void addEllipse(cairo_t* cr, Pt centre, float rx, float ry);
+void addCircle(cairo_t* cr, Pt centre, float r);
 
 // Adds a fleur-de-lis standing on `base`, `size` high: a pointed middle leaf and two curled
 // side leaves.
@@ -55,5 +67,7 @@ void fillOutlined(cairo_t* cr, Rgba colour, Rgba outline, float width);
 // Strokes the current path with round caps and joins; clears the path. The width is in sheet
 // units whatever transform is in force, so that every line of a figure has one weight.
 void strokePath(cairo_t* cr, Rgba colour, float width);
+// A straight stroke from a to b.
+void strokeLine(cairo_t* cr, Pt a, Pt b, Rgba colour, float width);
 
 }  // namespace gen
