@@ -72,13 +72,13 @@ struct Figure {
     float turn;      // the face turned: -1 to the left, 0 ahead, 1 to the right
 };
 
-// Where one figure's parts lie. The head's parts are drawn in head units, about the origin;
-// everything else in sheet units, about the head's centre on the card.
+// Where one figure's parts lie. The parts of the head are drawn in head units (sheet units
+// scaled up about the head's centre), and are given the head at the origin.
 struct Pose {
-    Pt head;
+    Pt head;     // the head's centre: on the card, or the origin in head units
     Pt hand;     // holding the attribute, in sheet units
     float side;  // of that hand
-    float turn;
+    float turn;  // of the face, as in Figure
 };
 
 // ---- Drawing helpers the parts share (courts.cpp) ----

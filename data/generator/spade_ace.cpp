@@ -1,6 +1,6 @@
-// The ace of spades: the large ornate spade printed decks give it, a spade larger than the
-// other aces' pips, lined inside with white filigree round a white fleur-de-lis, standing on
-// a foot that ends in two scrolls.
+// The ace of spades: the large ornate spade printed decks give it, larger than the other aces'
+// pips, lined inside with white filigree round a white fleur-de-lis, with scrolls curling
+// from its shoulders and its foot.
 
 #include <algorithm>
 #include <cmath>
@@ -16,8 +16,8 @@ namespace {
 using atlas::faceHeight;
 using atlas::faceWidth;
 
-// The spade's top is the card's middle and not above it: the game cuts its flat white
-// patches from the upper half of this card (above y 57, up to x 43).
+// The spade's tip is at y 57 and nothing rises above it: the game cuts its flat white
+// patches from this card above there (x 20 to 42, y 20 to 56).
 constexpr Pt spadeCentre{faceWidth / 2.0f, 82.0f};
 constexpr float spadeHeight = 50.0f;
 
