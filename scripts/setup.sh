@@ -12,7 +12,7 @@ packages=(
     cmake g++ make pkg-config
     liballegro5-dev liballegro-image5-dev liballegro-ttf5-dev
     liballegro-audio5-dev liballegro-acodec5-dev libpng-dev zlib1g-dev libfreetype-dev libasound2-dev
-    fonts-liberation2
+    libcairo2-dev fonts-liberation2
     libgtest-dev libx11-dev libxtst-dev xvfb xauth xdotool openbox
     dpkg-dev lintian desktop-file-utils appstream
     clang libclang-rt-14-dev llvm fonttools

@@ -59,26 +59,34 @@ struct Sheet {
     const Pixel& at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
-const Sheet& sheet()
+Sheet loadSheet(const std::string& path)
 {
-    static Sheet s = [] {
-        Sheet out;
-        startAllegro();
-        ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(dataPath(dataFile::sheet).c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
-        if (!bmp) return out;
-        out.w = al_get_bitmap_width(bmp);
-        out.h = al_get_bitmap_height(bmp);
-        ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
-        for (int y = 0; y < out.h; ++y) {
-            const auto* row = static_cast<const uint8_t*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch;
-            for (int x = 0; x < out.w; ++x) out.px.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
-        }
-        al_unlock_bitmap(bmp);
-        al_destroy_bitmap(bmp);
-        return out;
-    }();
+    Sheet out;
+    startAllegro();
+    ALLEGRO_BITMAP* bmp = al_load_bitmap_flags(path.c_str(), ALLEGRO_NO_PREMULTIPLIED_ALPHA);
+    if (!bmp) return out;
+    out.w = al_get_bitmap_width(bmp);
+    out.h = al_get_bitmap_height(bmp);
+    ALLEGRO_LOCKED_REGION* lock = al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_READONLY);
+    for (int y = 0; y < out.h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(lock->data) + static_cast<ptrdiff_t>(y) * lock->pitch;
+        for (int x = 0; x < out.w; ++x) out.px.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
+    }
+    al_unlock_bitmap(bmp);
+    al_destroy_bitmap(bmp);
+    return out;
+}
+
+// The sheet painted at art scale k (1 to 3), loaded once.
+const Sheet& sheetAtScale(int k)
+{
+    static Sheet sheets[atlas::largestArtScale];
+    Sheet& s = sheets[k - 1];
+    if (s.px.empty()) s = loadSheet(dataPath(dataFile::sheetAtScale[k - 1]));
     return s;
 }
+
+const Sheet& sheet() { return sheetAtScale(1); }
 
 class SheetTest : public ::testing::Test {
 protected:
@@ -131,18 +139,24 @@ TEST_F(SheetTest, NothingIsPaintedOutsideThePieces)
     EXPECT_EQ(stray, 0);
 }
 
+// At every scale, as the game cuts its patches from the sheet of the scale it draws at.
 TEST_F(SheetTest, CardZeroIsFlatOpaqueWhiteWhereThePatchesAreCut)
 {
     for (const SheetPiece p : {atlas::highlightPatch, atlas::fillPatchLarge, atlas::fillPatchSmall}) {
         const SheetPiece face = atlas::cardFaceOf(0);
         EXPECT_TRUE(p.x >= face.x && p.y >= face.y && p.x + p.w <= face.x + face.w && p.y + p.h <= face.y + face.h);
     }
-    for (int y = 20; y <= 56; ++y)
-        for (int x = 20; x <= 42; ++x) {
-            const Pixel c = s.at(x, y);
-            ASSERT_TRUE((c == Pixel{255, 255, 255, 255})) << "at " << x << "," << y << ": " << int(c.r) << ","
-                                                           << int(c.g) << "," << int(c.b) << "," << int(c.a);
-        }
+    for (int k = 1; k <= atlas::largestArtScale; ++k) {
+        SCOPED_TRACE("scale " + std::to_string(k));
+        const Sheet& sk = sheetAtScale(k);
+        ASSERT_FALSE(sk.px.empty());
+        for (int y = 20 * k; y < 57 * k; ++y)
+            for (int x = 20 * k; x < 43 * k; ++x) {
+                const Pixel c = sk.at(x, y);
+                ASSERT_TRUE((c == Pixel{255, 255, 255, 255})) << "at " << x << "," << y << ": " << int(c.r) << ","
+                                                               << int(c.g) << "," << int(c.b) << "," << int(c.a);
+            }
+    }
 }
 
 // Pixels of a face region that are inked (darker than half-way from white paper).
@@ -262,6 +276,129 @@ TEST_F(SheetTest, AcesAndNumberCardsShowTheirPips)
         for (int row = 0; row < atlas::faceRows; ++row)
             EXPECT_EQ(inkBlobs(s, c.column * atlas::faceRows + row, body), c.pips)
                 << "column " << c.column << ", row " << row;
+}
+
+// ---- Court cards and the ace of spades ----
+
+// The corner indexes lie in the top-left box and its half-turn; the rest of a face is its middle.
+constexpr Rect kIndexBox{0, 0, 19, 39};
+// The frame round a court figure, between the indexes and symmetric about the face's centre.
+constexpr Rect kCourtFrame{20, 6, 61, 113};
+
+bool inMiddle(int x, int y)
+{
+    const bool topLeft = x <= kIndexBox.x1 && y <= kIndexBox.y1;
+    const bool bottomRight = x >= atlas::faceWidth - 1 - kIndexBox.x1 && y >= atlas::faceHeight - 1 - kIndexBox.y1;
+    return !topLeft && !bottomRight;
+}
+
+// K, D and W of every suit: columns 1 to 3.
+std::vector<int> courtCards()
+{
+    std::vector<int> cards;
+    for (int column = 1; column <= 3; ++column)
+        for (int row = 0; row < atlas::faceRows; ++row) cards.push_back(column * atlas::faceRows + row);
+    return cards;
+}
+
+// The mean absolute difference of two faces' colour channels over their middles, 0 to 255.
+double middleDifference(const Sheet& s, int a, int b)
+{
+    const SheetPiece fa = atlas::cardFaceOf(a), fb = atlas::cardFaceOf(b);
+    double sum = 0;
+    int n = 0;
+    for (int y = 0; y < atlas::faceHeight; ++y)
+        for (int x = 0; x < atlas::faceWidth; ++x) {
+            if (!inMiddle(x, y)) continue;
+            const Pixel p = s.at(fa.x + x, fa.y + y), q = s.at(fb.x + x, fb.y + y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            n += 3;
+        }
+    return sum / n;
+}
+
+// Twelve figures a spectator tells apart: no two alike, not even the two kings of one colour.
+TEST_F(SheetTest, EveryTwoCourtFiguresDifferByAtLeastFivePerChannel)
+{
+    const std::vector<int> courts = courtCards();
+    double least = 255;
+    for (size_t i = 0; i < courts.size(); ++i)
+        for (size_t j = i + 1; j < courts.size(); ++j) {
+            const double d = middleDifference(s, courts[i], courts[j]);
+            EXPECT_GE(d, 5.0) << "cards " << courts[i] << " and " << courts[j];
+            least = std::min(least, d);
+        }
+    std::printf("least difference between two courts: %.1f\n", least);
+}
+
+// Each court face, at every scale, is the same turned half a turn: the lower figure is the
+// upper one upside down and the indexes are each other's turn.
+TEST(CourtCards, AreDoubleHeadedAtEveryScale)
+{
+    for (int k = 1; k <= atlas::largestArtScale; ++k) {
+        const Sheet& s = sheetAtScale(k);
+        ASSERT_FALSE(s.px.empty()) << "scale " << k;
+        for (int card : courtCards()) {
+            const SheetPiece f = atlas::atScale(atlas::cardFaceOf(card), k);
+            int unlike = 0;
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x)
+                    unlike += !(s.at(f.x + x, f.y + y) == s.at(f.x + f.w - 1 - x, f.y + f.h - 1 - y));
+            EXPECT_EQ(unlike, 0) << "card " << card << " at scale " << k;
+        }
+    }
+}
+
+// Every court figure stays inside its frame, at every scale: outside the frame and the
+// indexes its face is the plain card, pixel for pixel the two of its suit there (whose pips
+// lie within the frame's columns), and the frame itself is drawn all round.
+TEST(CourtCards, AreDrawnInsideTheirFramesAtEveryScale)
+{
+    constexpr int twoColumn = 12;
+    for (int k = 1; k <= atlas::largestArtScale; ++k) {
+        const Sheet& s = sheetAtScale(k);
+        ASSERT_FALSE(s.px.empty()) << "scale " << k;
+        const Rect frame{kCourtFrame.x0 * k, kCourtFrame.y0 * k, (kCourtFrame.x1 + 1) * k - 1,
+                         (kCourtFrame.y1 + 1) * k - 1};
+        for (int card : courtCards()) {
+            SCOPED_TRACE("card " + std::to_string(card) + " at scale " + std::to_string(k));
+            const SheetPiece f = atlas::atScale(atlas::cardFaceOf(card), k);
+            const SheetPiece two = atlas::atScale(atlas::cardFace(twoColumn, card % atlas::faceRows), k);
+            int outside = 0, frameGaps = 0;
+            for (int y = 0; y < f.h; ++y)
+                for (int x = 0; x < f.w; ++x) {
+                    const bool inFrame = x >= frame.x0 && x <= frame.x1 && y >= frame.y0 && y <= frame.y1;
+                    const bool onFrameLine = inFrame && (x < frame.x0 + k || x > frame.x1 - k || y < frame.y0 + k ||
+                                                         y > frame.y1 - k);
+                    if (!inFrame && inMiddle(x / k, y / k))
+                        outside += !(s.at(f.x + x, f.y + y) == s.at(two.x + x, two.y + y));
+                    if (onFrameLine) frameGaps += s.at(f.x + x, f.y + y).ink() < 128;
+                }
+            EXPECT_EQ(outside, 0) << "pixels painted outside the frame";
+            EXPECT_EQ(frameGaps, 0) << "pixels of the frame line left light";
+        }
+    }
+}
+
+// Ink of a face's middle: pixels darker than half-way from white paper.
+int middleInk(const Sheet& s, int card)
+{
+    const SheetPiece f = atlas::cardFaceOf(card);
+    int ink = 0;
+    for (int y = 0; y < atlas::faceHeight; ++y)
+        for (int x = 0; x < atlas::faceWidth; ++x) ink += inMiddle(x, y) && s.at(f.x + x, f.y + y).ink() >= 128;
+    return ink;
+}
+
+// The ace of spades carries the large ornate spade; the other aces one plain pip each.
+TEST_F(SheetTest, TheAceOfSpadesHasMoreInkThanAnyOtherAce)
+{
+    const int spade = middleInk(s, 0);
+    for (int row = 1; row < atlas::faceRows; ++row) {
+        const int other = middleInk(s, row);
+        std::printf("ace of spades %d, ace in row %d %d inked pixels\n", spade, row, other);
+        EXPECT_GT(spade, other * 11 / 10) << "row " << row;
+    }
 }
 
 TEST_F(SheetTest, BannerTextStopsShortOfTheFeltColumns)

@@ -20,7 +20,6 @@ using atlas::faceWidth;
 
 constexpr float faceCentreX = faceWidth / 2.0f;
 constexpr float faceCentreY = faceHeight / 2.0f;
-constexpr int halfFaceHeight = faceHeight / 2;  // court art is painted for the upper half
 
 // ---- The card outline ----
 constexpr float cornerRadius = 6.0f;
@@ -45,59 +44,6 @@ constexpr float pipHeight = 16.0f;
 // patches from the ace in the sheet's first slot.
 constexpr float acePipY = 79.0f;
 constexpr float acePipHeight = 42.0f;
-
-// ---- Court cards ----
-// A cream panel in a double frame, gold outside and the suit's colour inside.
-constexpr float panelHalfWidth = 21.5f;
-constexpr float panelLeft = faceCentreX - panelHalfWidth;
-constexpr float panelRight = faceCentreX + panelHalfWidth;
-constexpr float panelTop = 9.5f;
-constexpr Rgba redCourtCream = rgb(253, 244, 226);
-constexpr Rgba blackCourtCream = rgb(246, 244, 234);
-constexpr float hatchReach = 60.0f;  // hatch lines run diagonally across the whole half
-constexpr float hatchPitch = 3.0f;
-constexpr float hatchWidth = 0.6f;
-constexpr float hatchStrength = 0.09f;  // share of the suit's colour in the cream
-constexpr float goldFrameWidth = 1.4f;
-constexpr float innerFrameWidth = 0.7f;
-constexpr float innerFrameInset = 2.3f;
-
-constexpr int courtLetterSize = 29;
-constexpr float courtLetterTop = 32.0f;
-constexpr float courtPipOffset = 16.0f;  // the two small pips either side of the crown
-constexpr float courtPipY = 15.5f;
-constexpr float courtPipHeight = 7.0f;
-
-constexpr float crownY = 21.0f;
-constexpr float crownWidth = 23.0f;
-constexpr float crownHeight = 15.0f;
-constexpr float crownOutlineRadius = 0.9f;
-constexpr Rgba crownOutline = rgb(118, 78, 18);
-constexpr float crownBandShare = 0.3f;       // of the crown's height
-constexpr float jewelDropShare = 0.15f;      // jewels sit this far above the crown's base
-constexpr float crownJewelSpacing = 6.5f;    // three jewels on the king's and queen's bands
-constexpr float crownJewelRadius = 1.4f;
-constexpr int jewelSegments = 16;
-
-// The jack wears a cap with a plume rising from its back, and a single jewel.
-constexpr Pt plumeRoot{44.5f, 22.0f};
-constexpr Pt plumeTip{55.0f, 12.0f};
-constexpr float plumeWidth = 4.4f;
-constexpr float plumeBend = 0.35f;  // how far the plume's middle bows off the straight line
-constexpr float plumeTaper = 0.7f;  // widest below the middle, tapering to a fine tip
-constexpr int plumeSteps = 20;
-constexpr float capJewelX = 38.0f;
-constexpr float capJewelRadius = 1.3f;
-
-// The emblem in the middle of a court card, where its two halves meet.
-constexpr float emblemLineWidth = 0.9f;
-constexpr float emblemRadius = 5.6f;
-constexpr float emblemInnerRadius = 4.6f;
-constexpr int emblemSegments = 40;
-constexpr Rgba emblemIvory = rgb(255, 252, 240);
-constexpr float emblemSignHeight = 5.6f;
-
-constexpr int arcSteps = 16;
 
 // ---- Card base and deck ----
 constexpr float baseShadowOpacity = 0.7f;
@@ -169,6 +115,14 @@ Rgba suitColour(Suit s) { return isRed(s) ? palette::red : palette::black; }
 
 bool isCourt(const std::string& rank) { return rank == "W" || rank == "D" || rank == "K"; }
 
+Court courtOf(const std::string& rank)
+{
+    if (rank == "K") {
+        return Court::King;
+    }
+    return rank == "D" ? Court::Queen : Court::Jack;
+}
+
 // ---- Corner index ----
 
 // The rank and a small suit sign in the top-left corner; its half-turn fills the
@@ -222,261 +176,6 @@ void drawPips(const std::string& rank, Suit suit)
     for (const Pt& p : pipLayout(std::stoi(rank))) {
         fill(place(suitShape(suit), p.x, p.y, pipHeight, p.y > faceCentreY), suitColour(suit));
     }
-}
-
-// ---- Court headwear ----
-
-// Points along the upper half of an ellipse, from its right end to its left.
-void upperArc(Poly& p, float cx, float cy, float rx, float ry)
-{
-    for (int i = 0; i <= arcSteps; ++i) {
-        const float t = pi * fl(i) / fl(arcSteps);
-        p.push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
-    }
-}
-
-float radians(float degrees) { return degrees * pi / 180.0f; }
-
-// The frame a crown is drawn in: centre (cx, cy), w wide and h high, with a band along
-// its base.
-struct CrownBox {
-    float cx, cy, w, h;
-    float left() const { return cx - w / 2; }
-    float right() const { return cx + w / 2; }
-    float base() const { return cy + h / 2; }
-    float top() const { return cy - h / 2; }
-    float rim() const { return base() - h * crownBandShare; }  // top of the band
-};
-
-// The king's crown: a band with three spikes, each ending in a ball. Proportions are
-// shares of the crown's width and height.
-Shape kingCrown(const CrownBox& b)
-{
-    constexpr float outerTipDrop = 0.18f;  // the outer spikes end this far below the top
-    constexpr float valleyX = 0.25f;       // the valleys between spikes, out from the centre
-    constexpr float valleyRise = 0.14f;    // and up from the band
-    constexpr float outerBallRadius = 0.12f;
-    constexpr float topBallRadius = 0.13f;
-    constexpr int ballSegments = 24;
-    const float side = b.top() + b.h * outerTipDrop;
-    const float valleyY = b.rim() - b.h * valleyRise;
-    Shape s;
-    s.push_back({{b.left(), b.base()}, {b.right(), b.base()}, {b.right(), side}, {b.cx + b.w * valleyX, valleyY},
-                 {b.cx, b.top()}, {b.cx - b.w * valleyX, valleyY}, {b.left(), side}});
-    s.push_back(circle(b.left(), side, b.h * outerBallRadius, ballSegments));
-    s.push_back(circle(b.cx, b.top(), b.h * topBallRadius, ballSegments));
-    s.push_back(circle(b.right(), side, b.h * outerBallRadius, ballSegments));
-    return s;
-}
-
-// The queen's coronet: a low arch over the band, with five pearls on slender points
-// fanning above it. Proportions are shares of the coronet's width and height.
-Shape queenCoronet(const CrownBox& b)
-{
-    constexpr float archHeight = 0.3f;
-    constexpr float pearlAngles[] = {18.0f, 54.0f, 90.0f, 126.0f, 162.0f};  // degrees, right to left
-    constexpr float pearlReachX = 0.44f;  // pearls lie on an ellipse round the rim's centre
-    constexpr float pearlReachY = 0.74f;
-    constexpr float rootReachX = 0.3f;  // and the points rise from a smaller one
-    constexpr float rootReachY = 0.2f;
-    constexpr float pointHalfWidth = 0.06f;
-    constexpr float pearlRadius = 0.105f;
-    constexpr int pearlSegments = 20;
-    Shape s;
-    Poly arch{{b.left(), b.base()}, {b.right(), b.base()}, {b.right(), b.rim()}};
-    upperArc(arch, b.cx, b.rim(), b.w / 2, b.h * archHeight);
-    s.push_back(arch);
-    for (float degrees : pearlAngles) {
-        const float a = radians(degrees);
-        const Pt pearl{b.cx + b.w * pearlReachX * std::cos(a), b.rim() - b.h * pearlReachY * std::sin(a)};
-        const Pt root{b.cx + b.w * rootReachX * std::cos(a), b.rim() - b.h * rootReachY * std::sin(a)};
-        const float spread = b.w * pointHalfWidth;
-        s.push_back({{root.x - spread, root.y}, {root.x + spread, root.y}, pearl});
-        s.push_back(circle(pearl.x, pearl.y, b.h * pearlRadius, pearlSegments));
-    }
-    return s;
-}
-
-// The jack's cap: a dome set a little to the left, clear of the plume, over a band.
-// Proportions are shares of the cap's width and height.
-Shape jackCap(const CrownBox& b)
-{
-    constexpr float domeShift = 0.06f;   // to the left
-    constexpr float domeSink = 0.3f;     // pixels the dome reaches into the band, so no seam shows
-    constexpr float domeRadiusX = 0.36f;
-    constexpr float domeHeight = 0.62f;
-    constexpr float bandInset = 0.02f;
-    Shape s;
-    Poly dome;
-    upperArc(dome, b.cx - b.w * domeShift, b.rim() + domeSink, b.w * domeRadiusX, b.h * domeHeight);
-    s.push_back(dome);
-    s.push_back(rect(b.left() + b.w * bandInset, b.rim(), b.right() - b.w * bandInset, b.base()));
-    return s;
-}
-
-// Gold headwear over the court letters: a crown for the king, a coronet for the queen, a
-// cap for the jack (his plume is drawn separately).
-Shape crownShape(const std::string& rank, const CrownBox& box)
-{
-    if (rank == "K") {
-        return kingCrown(box);
-    }
-    if (rank == "D") {
-        return queenCoronet(box);
-    }
-    return jackCap(box);
-}
-
-// Point i of one edge of the plume: the spine pushed out sideways (side 1 or -1) by half
-// the plume's width there.
-Pt plumeEdge(const std::vector<Pt>& spine, int i, int side)
-{
-    const Pt a = spine[std::max(i - 1, 0)], b = spine[std::min(i + 1, plumeSteps)];
-    const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
-    const float t = fl(i) / fl(plumeSteps);
-    const float half = plumeWidth * 0.5f * std::sin(pi * std::pow(t, plumeTaper)) * fl(side);
-    return {spine[i].x - dy / len * half, spine[i].y + dx / len * half};
-}
-
-// The jack's plume: a curved leaf rising from the back of his cap.
-Poly plume()
-{
-    const float x0 = plumeRoot.x, y0 = plumeRoot.y, x1 = plumeTip.x, y1 = plumeTip.y;
-    const Pt bend{(x0 + x1) / 2 + (y1 - y0) * plumeBend, (y0 + y1) / 2 - (x1 - x0) * plumeBend};
-    std::vector<Pt> spine;
-    for (int i = 0; i <= plumeSteps; ++i) {
-        spine.push_back(quadraticBezier(plumeRoot, bend, plumeTip, fl(i) / fl(plumeSteps)));
-    }
-    Poly p;
-    for (int k = 0; k <= plumeSteps; ++k) {
-        p.push_back(plumeEdge(spine, k, 1));
-    }
-    for (int k = 0; k <= plumeSteps; ++k) {
-        p.push_back(plumeEdge(spine, plumeSteps - k, -1));
-    }
-    return p;
-}
-
-// ---- Court half ----
-
-Rgba courtCream(Suit suit) { return isRed(suit) ? redCourtCream : blackCourtCream; }
-
-Image panelMask()
-{
-    Layer l(faceWidth, halfFaceHeight);
-    fill(rect(panelLeft, panelTop, panelRight, fl(halfFaceHeight)), maskWhite);
-    return l.resolve();
-}
-
-// Fine diagonal hatching behind the figure, like engraved card art.
-Image panelHatch(Rgba cream, Rgba ink, const Image& panel)
-{
-    Layer l(faceWidth, halfFaceHeight);
-    for (float d = -hatchReach; d < hatchReach; d += hatchPitch) {
-        al_draw_line(panelLeft + d, panelTop, panelLeft + d + hatchReach, panelTop + hatchReach,
-                     toAllegro(mix(cream, ink, hatchStrength)), hatchWidth);
-    }
-    Image hatch = l.resolve();
-    maskWith(hatch, panel);
-    return hatch;
-}
-
-// The rank letter under the crown, between two small pips.
-Image courtLetter(Fonts& fonts, const std::string& rank, Suit suit)
-{
-    const Rgba ink = suitColour(suit);
-    Layer l(faceWidth, halfFaceHeight);
-    const InkBox box = inkBox(fonts, courtLetterSize, rank);
-    l.text(fonts, courtLetterSize, ink, faceCentreX - box.w / 2 - box.x, courtLetterTop - box.y, 0, rank);
-    fill(place(suitShape(suit), faceCentreX - courtPipOffset, courtPipY, courtPipHeight), ink);
-    fill(place(suitShape(suit), faceCentreX + courtPipOffset, courtPipY, courtPipHeight), ink);
-    return l.resolve();
-}
-
-Image crownMask(const std::string& rank)
-{
-    Layer l(faceWidth, halfFaceHeight);
-    fill(crownShape(rank, {faceCentreX, crownY, crownWidth, crownHeight}), maskWhite);
-    return l.resolve();
-}
-
-// The jewels on the crown's band, or the jack's plume and single jewel.
-Image crownJewels(const std::string& rank, Rgba ink)
-{
-    Layer l(faceWidth, halfFaceHeight);
-    const float bandY = crownY + crownHeight / 2 - crownHeight * jewelDropShare;
-    if (rank == "W") {
-        fill(plume(), ink);
-        fill(circle(capJewelX, bandY, capJewelRadius, jewelSegments), ink);
-    } else {
-        for (float dx : {-crownJewelSpacing, 0.0f, crownJewelSpacing}) {
-            fill(circle(faceCentreX + dx, bandY, crownJewelRadius, jewelSegments), ink);
-        }
-    }
-    return l.resolve();
-}
-
-// Double frame: gold outside, the suit's colour inside. The top lines reach half a line
-// width past the sides, so that the corners are closed.
-Image panelFrame(Rgba ink)
-{
-    Layer l(faceWidth, halfFaceHeight);
-    const float bottom = fl(halfFaceHeight);
-    const ALLEGRO_COLOR gold = toAllegro(palette::gold), inner = toAllegro(ink);
-    al_draw_line(panelLeft - goldFrameWidth / 2, panelTop, panelRight + goldFrameWidth / 2, panelTop, gold,
-                 goldFrameWidth);
-    al_draw_line(panelLeft, panelTop, panelLeft, bottom, gold, goldFrameWidth);
-    al_draw_line(panelRight, panelTop, panelRight, bottom, gold, goldFrameWidth);
-    const float in = innerFrameInset;
-    al_draw_line(panelLeft + in - innerFrameWidth / 2, panelTop + in, panelRight - in + innerFrameWidth / 2,
-                 panelTop + in, inner, innerFrameWidth);
-    al_draw_line(panelLeft + in, panelTop + in, panelLeft + in, bottom, inner, innerFrameWidth);
-    al_draw_line(panelRight - in, panelTop + in, panelRight - in, bottom, inner, innerFrameWidth);
-    return l.resolve();
-}
-
-// The upper half of a court card: framed panel, headwear, rank letter and two small
-// pips. The lower half is the same art turned, as on a double-headed card.
-Image courtHalf(Fonts& fonts, const std::string& rank, Suit suit)
-{
-    const Rgba ink = suitColour(suit);
-    const Rgba cream = courtCream(suit);
-    const Image panel = panelMask();
-    const Image hatch = panelHatch(cream, ink, panel);
-    const Image letter = courtLetter(fonts, rank, suit);
-    const Image crown = crownMask(rank);
-    const Image jewels = crownJewels(rank, ink);
-
-    Image half = blank(faceWidth, halfFaceHeight);
-    copyInto(half, colourise(panel, cream), 0, 0);
-    over(half, hatch, 0, 0);
-    over(half, colourise(dilate(crown, crownOutlineRadius), crownOutline), 0, 0);
-    const float crownTop = crownY - crownHeight / 2, crownBottom = crownY + crownHeight / 2;
-    over(half, gradientFill(crown, palette::goldLight, palette::gold, crownTop, crownBottom), 0, 0);
-    over(half, jewels, 0, 0);
-    over(half, letter, 0, 0);
-    over(half, panelFrame(ink), 0, 0);
-    return half;
-}
-
-// The gold emblem where a court card's two halves meet: a line across the panel and a
-// small suit sign in a ring.
-Image courtEmblem(Suit suit)
-{
-    Layer l(faceWidth, faceHeight);
-    al_draw_line(panelLeft, faceCentreY, panelRight, faceCentreY, toAllegro(palette::gold), emblemLineWidth);
-    fill(circle(faceCentreX, faceCentreY, emblemRadius, emblemSegments), palette::gold);
-    fill(circle(faceCentreX, faceCentreY, emblemInnerRadius, emblemSegments), emblemIvory);
-    fill(place(suitShape(suit), faceCentreX, faceCentreY, emblemSignHeight), suitColour(suit));
-    return l.resolve();
-}
-
-void addCourtArt(Image& face, Fonts& fonts, const std::string& rank, Suit suit)
-{
-    const Image half = courtHalf(fonts, rank, suit);
-    over(face, half, 0, 0);
-    over(face, rotated180(half), 0, halfFaceHeight);
-    over(face, courtEmblem(suit), 0, 0);
 }
 
 // ---- The card back ----
@@ -570,14 +269,18 @@ Image paintFace(Fonts& fonts, int column, int row)
     const std::string rank = columnRanks[column];
     const Suit suit = rowSuits[row];
 
+    const bool spadeAce = rank == "A" && suit == Suit::Spades;
     Layer body(faceWidth, faceHeight);
     blankCard(0, 0);
-    if (!isCourt(rank)) {
+    if (!isCourt(rank) && !spadeAce) {
         drawPips(rank, suit);
     }
     Image face = body.resolve();
     if (isCourt(rank)) {
-        addCourtArt(face, fonts, rank, suit);
+        over(face, paintCourtFigure(courtOf(rank), suit), 0, 0);
+    }
+    if (spadeAce) {
+        over(face, paintOrnateSpade(), 0, 0);
     }
     const Image index = cornerIndex(fonts, rank, suit);
     over(face, index, 0, 0);

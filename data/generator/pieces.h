@@ -1,4 +1,4 @@
-// The painters of every piece on the sheet (cards.cpp, table.cpp) and the sheet they are laid
+// The painters of every piece on the sheet (the cards' files, table.cpp) and the sheet they are laid
 // out on (sheet.cpp); each painter returns its piece at the exact atlas size.
 #pragma once
 
@@ -29,10 +29,18 @@ constexpr Rgba goldDark = rgb(140, 98, 28);
 constexpr Rgba ink = rgb(22, 14, 8);  // outlines and the dark surround of buttons
 }  // namespace palette
 
-// ---- Cards (cards.cpp) ----
+// ---- Cards (cards.cpp; the court figures in courts.cpp, the ace of spades in spade_ace.cpp) ----
 Image paintFace(Fonts& fonts, int column, int row);
 Image paintCardBase();
 Image paintDeck();
+
+enum class Court { King, Queen, Jack };
+// The figure of one court card at the face's size, framed and mirrored about the middle, on
+// a clear ground, for laying over the blank card; the corner indexes are not part of it.
+Image paintCourtFigure(Court court, Suit suit);
+// The ace of spades' large ornate spade at the face's size, on a clear ground. It keeps clear
+// of the card's upper half, where the game cuts flat patches from this card.
+Image paintOrnateSpade();
 
 // ---- Table art (table.cpp) ----
 Image paintFelt();
