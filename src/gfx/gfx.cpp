@@ -45,6 +45,12 @@ void drawPieceTinted(const SheetPiece& piece, ALLEGRO_COLOR tint, float x, float
     drawTintedScaled(sheet, tint, piece.x, piece.y, piece.w, piece.h, x, y, w, h);
 }
 
+void clearToBlack()
+{
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    noteDrawn(0, 0, windowWidth, windowHeight);
+}
+
 void drawBitmap(ALLEGRO_BITMAP* bitmap, float x, float y)
 {
     al_draw_bitmap(bitmap, x, y, 0);

@@ -29,6 +29,9 @@ void drawPiece(const SheetPiece& piece, float x, float y);
 void drawPieceScaled(const SheetPiece& piece, float x, float y, float w, float h);
 void drawPieceTinted(const SheetPiece& piece, ALLEGRO_COLOR tint, float x, float y, float w, float h);
 
+// The whole current target, the back buffer or canvas, cleared to opaque black (al_clear_to_color).
+void clearToBlack();
+
 // Whole bitmaps at their top-left corner (al_draw_bitmap, al_draw_tinted_bitmap).
 void drawBitmap(ALLEGRO_BITMAP* bitmap, float x, float y);
 void drawTintedBitmap(ALLEGRO_BITMAP* bitmap, ALLEGRO_COLOR tint, float x, float y);
