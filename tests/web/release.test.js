@@ -102,14 +102,6 @@ async function releaseShown(game) {
   return whole[0].name;
 }
 
-// Waits until the page's (asynchronous) question answers true.
-async function until(page, question, argument, what) {
-  for (const end = Date.now() + web.hangTimeout; !(await page.evaluate(question, argument));) {
-    assert.ok(Date.now() < end, 'never ' + what);
-    await page.waitForTimeout(100);
-  }
-}
-
 // The service worker's registration as the page sees it, and the site's caches.
 async function workers(page) {
   return page.evaluate(async function () {
@@ -122,24 +114,15 @@ async function workers(page) {
 
 // Waits until the service worker has installed the release: its cache filled, nothing installing.
 async function waitForInstalled(page, version) {
-  await until(page, async function (cacheName) {
+  await web.waitForAnswer(page, async function (cacheName) {
     const registration = await navigator.serviceWorker.getRegistration();
     return registration && !registration.installing && (await caches.keys()).includes(cacheName);
   }, 'magiczne-pary-' + version, 'installed ' + version);
 }
 
 // Waits until the page shows the game's first picture, through any loading again it does itself.
-async function waitForGame(page) {
-  const until = Date.now() + web.hangTimeout;
-  for (;;) {
-    try {
-      if (await page.evaluate(() => document.getElementById('loading').hidden)) return;
-    } catch (navigated) {
-      // The page loading again: asked again below.
-    }
-    if (Date.now() > until) throw new Error('the game never showed its first picture');
-    await page.waitForTimeout(100);
-  }
+function waitForGame(page) {
+  return web.waitForAnswer(page, () => document.getElementById('loading').hidden, null, 'the game\'s first picture');
 }
 
 async function closeVisit(game) {
@@ -214,8 +197,8 @@ test('a release the host does not serve whole yet is not installed: the visitor 
         assert.ok(Date.now() < until, 'the worker never asked for ' + retried);
         await second.page.waitForTimeout(100);
       }
-      await until(second.page, async () => !(await navigator.serviceWorker.getRegistration()).installing, null,
-                  'the end of B\'s install');
+      await web.waitForAnswer(second.page, async () => !(await navigator.serviceWorker.getRegistration()).installing, null,
+                              'the end of B\'s install');
       assert.deepEqual(await workers(second.page),
                        {installing: null, waiting: null, active: 'activated', caches: ['magiczne-pary-' + a.version]},
                        'B not installed, A kept');

@@ -287,20 +287,6 @@ async function litPixels(page) {
   });
 }
 
-// Waits until the page shows the game's first picture, through the page loading again.
-async function waitForGameAfterLoading(page) {
-  const until = Date.now() + web.hangTimeout;
-  for (;;) {
-    try {
-      if (await page.evaluate(() => document.getElementById('loading').hidden && window.pageOfTheLoss === undefined)) return;
-    } catch (navigated) {
-      // The page loading again: asked again below.
-    }
-    assert.ok(Date.now() < until, 'the game never showed its first picture again');
-    await page.waitForTimeout(100);
-  }
-}
-
 // The browser takes the WebGL context away (a GPU process reset, a phone taking graphics memory
 // back), as WEBGL_lose_context does, and gives it back. The game cannot yet remake its pictures,
 // so the page starts it afresh at the title.
@@ -333,7 +319,8 @@ for (const [when, reach] of losses) {
     assert.equal(await litPixels(game.page), 0, 'the picture is gone while the context is away');
 
     await game.page.evaluate(() => window.loseContext.restoreContext());
-    await waitForGameAfterLoading(game.page);
+    await web.waitForAnswer(game.page, () => document.getElementById('loading').hidden && window.pageOfTheLoss === undefined,
+                            null, 'the game\'s first picture on the page loaded again');
     assert.equal(await restoring.isVisible(), false);
     assert.ok(await litPixels(game.page) > 0, 'the picture is back');
     const dealt = await throughTitleToDeal(game);
