@@ -347,8 +347,6 @@
     });
     waiting.postMessage('take over');
   }
-  // Where there are no service workers (or the browser refuses them to this page, as some do in a
-  // private window) the game starts at once.
   function startAsTheReleaseKept(workers) {
     workers.getRegistration().then(function (registration) {
       const waiting = registration && registration.waiting;
@@ -364,6 +362,8 @@
       workers.register('service-worker.js', {updateViaCache: 'none'}).catch(function () {});
     });
   }
+  // Where there are no service workers (or the browser refuses them to this page, as some do in a
+  // private window) the game starts at once.
   let workers = null;
   try {
     workers = navigator.serviceWorker || null;
