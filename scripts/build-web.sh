@@ -51,15 +51,8 @@ for licence in "$deps"/share/licenses/*/; do
     for file in "$licence"*; do cp "$file" "$site/licenses/$name-$(basename "$file")"; done
 done
 
-# The service worker keeps every file above, the larger sheets once they are fetched; its version
-# is their hash, so that a new build replaces what a browser kept of the old one.
-files=$(cd "$site" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
-siteVersion=$(cd "$site" && echo "$files" | xargs sha256sum | sha256sum | cut -c1-16)
-list="'./'"
-while read -r file; do
-    grep -qxF "$file" <<<"$largerSheets" || list+=", '$file'"
-done <<<"$files"
-art=$(sed "s/.*/'&'/" <<<"$largerSheets" | paste -sd, | sed 's/,/, /g')
-sed -e "s|@SITE_VERSION@|$siteVersion|" -e "s|@SITE_FILES@|$list|" -e "s|@ART_FILES@|$art|" \
-    web/service-worker.js >"$site/service-worker.js"
+# The service worker keeps every file above, each checked against its hash, and the larger
+# sheets once a page has fetched them; its version is a hash of them all, so that a new build
+# replaces what a browser kept of the old one.
+scripts/web-service-worker.sh "$site"
 echo "$site"

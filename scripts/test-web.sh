@@ -3,7 +3,8 @@
 # native judge of pictures (web_screens, in build/), installs Playwright's locked package, then
 # runs tests/web in Debian's Chromium, headless with software WebGL, against the site served from
 # 127.0.0.1: a whole trick by taps and clicks, the ways out to the end panel and another game,
-# the canvas against the native game's pictures, the site with its server stopped; and on an
+# the canvas against the native game's pictures, the site with its server stopped, a lost WebGL
+# context; new releases under caching hosts (tests/web/release.test.js); and on an
 # emulated phone (tests/web/phone.test.js) tricks by touch alone, the touch areas, the hint to
 # turn the phone, the safe area, the wake lock and Chromium's installability check.
 #   scripts/test-web.sh

@@ -208,26 +208,32 @@ namespace {
 
 // What a place holds. Every copy of the sweep sample is damaged, so the game always stops, and
 // its message names the directory it read from.
-enum class Holds { nothing, everything, allButTheSheet, theSheetOnly };
+enum class Holds { nothing, everything, allButTheSheet, allButTheFont, theSheetOnly };
 
 struct PlacesCase {
     const char* name;
     Holds working, installed, beside;
     int chosen;            // 0 working directory, 1 installed data, 2 beside the executable; -1 none
     const char* missing;   // the file reported missing, or nullptr when the damaged sample stops it
+    int named;             // the place the missing file is reported from; -1 none
 };
 
 void PrintTo(const PlacesCase& c, std::ostream* out) { *out << c.name; }
 
 const PlacesCase placesCases[] = {
-    {"WorkingDirectoryFirst", Holds::everything, Holds::everything, Holds::everything, 0, nullptr},
-    {"InstalledDataNext", Holds::nothing, Holds::everything, Holds::everything, 1, nullptr},
-    {"DataBesideTheExecutableLast", Holds::nothing, Holds::nothing, Holds::everything, 2, nullptr},
+    {"WorkingDirectoryFirst", Holds::everything, Holds::everything, Holds::everything, 0, nullptr, -1},
+    {"InstalledDataNext", Holds::nothing, Holds::everything, Holds::everything, 1, nullptr, -1},
+    {"DataBesideTheExecutableLast", Holds::nothing, Holds::nothing, Holds::everything, 2, nullptr, -1},
     {"AWorkingDirectoryWithoutTheSheetIsPassedOver", Holds::allButTheSheet, Holds::everything, Holds::nothing, 1,
-     nullptr},
-    {"EveryFileComesFromTheSheetsDirectory", Holds::theSheetOnly, Holds::everything, Holds::everything, 0,
-     dataFile::font},
-    {"NoSheetAnywhere", Holds::allButTheSheet, Holds::allButTheSheet, Holds::nothing, -1, dataFile::sheet},
+     nullptr, -1},
+    {"AStraySheetInTheWorkingDirectoryIsPassedOver", Holds::theSheetOnly, Holds::nothing, Holds::everything, 2,
+     nullptr, -1},
+    {"InstalledDataWithoutTheFontIsPassedOver", Holds::nothing, Holds::allButTheFont, Holds::everything, 2, nullptr,
+     -1},
+    // None holds them all: the message names a file missing from the place that lacks the fewest.
+    {"NoSheetAnywhere", Holds::allButTheSheet, Holds::allButTheSheet, Holds::nothing, -1, dataFile::sheet, 0},
+    {"NoPlaceWholeNamesTheNearest", Holds::theSheetOnly, Holds::allButTheFont, Holds::nothing, -1, dataFile::font, 1},
+    {"NothingAnywhere", Holds::nothing, Holds::nothing, Holds::nothing, -1, dataFile::sheet, -1},
 };
 
 class DataPlaces : public GameLayout, public ::testing::WithParamInterface<PlacesCase> {
@@ -238,7 +244,9 @@ protected:
         fill(place);
         for (const char* name : dataFiles) {
             const bool sheet = std::string(name) == dataFile::sheet;
-            if ((holds == Holds::allButTheSheet && sheet) || (holds == Holds::theSheetOnly && !sheet)) {
+            const bool font = std::string(name) == dataFile::font;
+            if ((holds == Holds::allButTheSheet && sheet) || (holds == Holds::allButTheFont && font) ||
+                (holds == Holds::theSheetOnly && !sheet)) {
                 fs::remove(place / name);
             }
         }
@@ -250,7 +258,7 @@ protected:
 
 }  // namespace
 
-TEST_P(DataPlaces, TheFirstPlaceHoldingTheSheetServesEveryFile)
+TEST_P(DataPlaces, TheFirstPlaceHoldingEveryFileServesThemAll)
 {
     const PlacesCase& c = GetParam();
     put(workingDirectory, c.working);
@@ -267,7 +275,7 @@ TEST_P(DataPlaces, TheFirstPlaceHoldingTheSheetServesEveryFile)
     if (c.chosen >= 0) {
         EXPECT_TRUE(contains(help.output, "Data directory: " + places[c.chosen] + "\n")) << help.output;
     } else {
-        EXPECT_TRUE(contains(help.output, "None of them holds it")) << help.output;
+        EXPECT_TRUE(contains(help.output, "None of them holds them all")) << help.output;
     }
     if (c.missing == nullptr) {
         EXPECT_TRUE(contains(game.errors, std::string("\"") + dataFile::sweepSound + "\" from " + places[c.chosen] +
@@ -275,8 +283,9 @@ TEST_P(DataPlaces, TheFirstPlaceHoldingTheSheetServesEveryFile)
             << game.errors;
         return;
     }
-    EXPECT_TRUE(contains(game.errors, std::string("\"") + c.missing + "\"")) << game.errors;
-    EXPECT_TRUE(contains(game.errors, "missing")) << game.errors;
+    const std::string from = c.named >= 0 ? " from " + places[c.named] : "";
+    EXPECT_TRUE(contains(game.errors, std::string("\"") + c.missing + "\"" + from + ": the file is missing"))
+        << game.errors;
     for (const std::string& place : places) EXPECT_TRUE(contains(game.errors, place)) << game.errors;
 }
 

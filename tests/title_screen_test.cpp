@@ -84,6 +84,15 @@ std::vector<Beat> expectedBeats(int fadeInSteps, int polls, bool fadeOut, const 
 
 class TitleScreen : public harness::GameTest {};
 
+harness::Picture blackPicture()
+{
+    Picture black;
+    black.width = windowWidth;
+    black.height = windowHeight;
+    black.pixels.assign(static_cast<size_t>(windowWidth * windowHeight), Pixel{0, 0, 0, 255});
+    return black;
+}
+
 long pollCount() { return static_cast<long>(harness::recordsOf(Event::Poll).size()); }
 double firstPollTime() { return harness::recordsOf(Event::Poll).front().time; }
 
@@ -238,7 +247,10 @@ TEST_F(TitleScreen, CanvasHoldsFeltLogoAndTheShadowedHeadingAndCredits)
 TEST_F(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
 {
     harness::hold({400, 300, 1, false});  // a click ends the wait; Escape would skip the fade-out
-    const Picture before = harness::capture();
+    // Whatever the back buffer holds (after a game in the same page, what the closing fade left
+    // of its table), the fade-in starts from black.
+    targetBackBuffer();
+    al_clear_to_color(al_map_rgb(0, 90, 0));
     std::vector<Picture> shown;
     int flips = 0;
     harness::onFlip([&](const harness::Moment&) {
@@ -250,8 +262,8 @@ TEST_F(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
     ASSERT_EQ(shown.size(), 3u);
     const Picture title = harness::capture(canvas);
 
-    // Step 0 lays a fully transparent copy: nothing changes.
-    EXPECT_TRUE(shown[0] == before);
+    // Step 0 lays a fully transparent copy over black.
+    EXPECT_EQ(shown[0].differences(blackPicture(), 0, 0, windowWidth, windowHeight), 0);
 
     // Layer k lays the picture at opacity k/255 over the last step's result, for k = 0..32,
     // then black at k/255 for k = 33..62.
@@ -259,7 +271,7 @@ TEST_F(TitleScreen, FadeInBuildsThePictureUpAndFadeOutDarkensIt)
     for (int y = 20; y < 580; y += 37) {
         for (int x = 20; x < 780; x += 41) {
             const Pixel c = title.at(x, y);
-            const Pixel b = before.at(x, y);
+            const Pixel b{0, 0, 0, 255};
             const unsigned char Pixel::*channels[] = {&Pixel::r, &Pixel::g, &Pixel::b};
             for (auto channel : channels) {
                 double v = b.*channel;

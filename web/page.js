@@ -1,8 +1,9 @@
 // The page around the game: the progress bar while the files load and the game starts, the
 // picture scaled to the browser's window (out of a phone's notches, with a hint to turn a phone
 // held upright), taps as clicks, the full-screen button, the audio context, the screen kept on
-// while a trick is shown, the end panel that offers another game, and the service worker that
-// keeps the site for playing offline. The game's side of this is web/game_library.js.
+// while a trick is shown, the end panel that offers another game, a word while a lost picture
+// comes back, and the service worker that keeps the site for playing offline and brings a new
+// release in whole. The game's side of this is web/game_library.js.
 'use strict';
 
 (function () {
@@ -18,6 +19,7 @@
   const fullScreenButton = document.getElementById('fullscreen');
   const stage = document.getElementById('stage');
   const turnHint = document.getElementById('turn-hint');
+  const restoring = document.getElementById('restoring');
 
   // ---- Progress: the files are most of the wait, the game's start-up the rest ----
   const filesShare = 0.85;
@@ -224,7 +226,7 @@
                       'keypress', 'touchstart', 'touchmove', 'touchend', 'touchcancel'];
   const releaseTypes = ['keyup', 'mouseup'];
   let gameWindowMade = false;
-  const gameTakesInput = () => !canvas.classList.contains('idle');
+  const gameTakesInput = () => !canvas.classList.contains('idle') && restoring.hidden;
   const reachesGame = (event) => gameTakesInput() || (gameWindowMade && releaseTypes.includes(event.type));
   inputTypes.forEach(function (type) {
     window.addEventListener(type, function (event) {
@@ -236,6 +238,29 @@
         if (!reachesGame(event)) event.stopPropagation();
       });
     });
+  });
+
+  // ---- A lost picture comes back ----
+  // The browser may take the canvas's WebGL context away (its GPU process reset, a phone taking
+  // back graphics memory from a page in the background, too many WebGL pages), and with it every
+  // picture the game keeps on the GPU. Holding back the event's default lets the browser give the
+  // context back; meanwhile a word says that the picture is coming back, and the game takes no
+  // input. The game is told both ways where it has said it can take them: Module.gamePicturesLost
+  // and Module.gameRestorePictures (web/game_library.js), the second once the context is back, to
+  // remake its pictures. Where it cannot, the page starts afresh at the title, from the files the
+  // service worker keeps.
+  canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+    restoring.hidden = false;
+    if (typeof window.Module.gamePicturesLost === 'function') window.Module.gamePicturesLost();
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    if (typeof window.Module.gameRestorePictures !== 'function') {
+      location.reload();
+      return;
+    }
+    restoring.hidden = true;
+    window.Module.gameRestorePictures();
   });
 
   // ---- Full screen: the whole page, so that it keeps sizing the picture itself ----
@@ -376,10 +401,52 @@
   showProgress(0, 'Wczytywanie…');
   canvas.focus();
 
-  // ---- Offline: the service worker keeps every file of the site after the first visit ----
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('service-worker.js').catch(function () {});
+  function startGame() {
+    const script = document.createElement('script');
+    script.src = 'magiczne-pary.js';
+    script.async = true;
+    document.body.appendChild(script);
+  }
+
+  // ---- Offline, and a new release whole: the service worker (service-worker.js) ----
+  // It keeps every file of the site after the first visit. A new release it finds is stored
+  // whole beside the one this page was served from, and waits: a page keeps one release from
+  // its first file to its last. When a visit begins while the last release is still in charge
+  // (another page of it open a moment ago, or this one loaded again), this page makes way before
+  // the game starts: the new release takes over, and the page loads again as the new release.
+  function takeNewRelease(waiting) {
+    waiting.addEventListener('statechange', function () {
+      if (waiting.state === 'activated') location.reload();
+      if (waiting.state === 'redundant') startGame();  // a newer one came after it
     });
+    waiting.postMessage('take over');
+  }
+  function startAsTheReleaseKept(workers) {
+    workers.getRegistration().then(function (registration) {
+      const waiting = registration && registration.waiting;
+      if (waiting && workers.controller) {
+        takeNewRelease(waiting);
+      } else {
+        startGame();
+      }
+    }, startGame);
+    // The browser looks for a new release at every visit; the worker's own script never comes
+    // from its HTTP cache.
+    window.addEventListener('load', function () {
+      workers.register('service-worker.js', {updateViaCache: 'none'}).catch(function () {});
+    });
+  }
+  // Where there are no service workers (or the browser refuses them to this page, as some do in a
+  // private window) the game starts at once.
+  let workers = null;
+  try {
+    workers = navigator.serviceWorker || null;
+  } catch (refused) {
+    // A browser that throws instead of leaving the workers out.
+  }
+  if (workers) {
+    startAsTheReleaseKept(workers);
+  } else {
+    startGame();
   }
 })();

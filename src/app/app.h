@@ -12,7 +12,7 @@ std::optional<int> answerCommandLine(int argc, char** argv);
 // Installs the library and its add-ons, seeds rand, opens the window, creates the bitmaps,
 // loads the fonts, the sheet and the samples and composes background. The data files are read
 // from the first of the working directory, the installed data directory and data/ beside the
-// executable that holds the sheet. A file that is missing or damaged, or a window that cannot
+// executable that holds them all. A file that is missing or damaged, or a window that cannot
 // be opened, ends the process with a message on standard error and exit status 1. Without a
 // sound device the game runs silent. Leaves background as the drawing target.
 void initGame();

@@ -35,10 +35,12 @@ void printHelp()
     std::printf("%s\n%s\n%s\n", usage, description, options);
     const std::vector<DataPlace> places = dataSearchPlaces();
     const std::string directory = findDataDirectory(places);
-    std::printf("Data files are read from the first of these directories that holds %s:\n", dataFile::sheet);
+    std::string names;
+    for (const char* name : dataFile::all) names += (names.empty() ? "" : ", ") + std::string(name);
+    std::printf("Data files (%s) are read from\nthe first of these directories that holds them all:\n", names.c_str());
     for (const DataPlace& place : places) std::printf("  %s (%s)\n", place.directory.c_str(), place.role);
     if (directory.empty()) {
-        std::printf("None of them holds it now: the game would not start.\n");
+        std::printf("None of them holds them all now: the game would not start.\n");
     } else {
         std::printf("Data directory: %s\n", directory.c_str());
     }

@@ -22,9 +22,18 @@ struct DataPlace {
 // directory found from the executable's path, and data/ beside the executable.
 std::vector<DataPlace> dataSearchPlaces();
 
-// The first place that holds the sheet, or an empty string when none does. Every data file is
-// read from there.
+// The first place that holds every data file the game needs (dataFile::all), or an empty string
+// when none does. Every data file is read from there: a stray copy of one of them elsewhere, in
+// the working directory say, does not decide where the others are looked for.
 std::string findDataDirectory(const std::vector<DataPlace>& places);
+
+// The first needed data file the directory does not hold, in the table's order; null when it
+// holds them all.
+const char* firstMissingDataFile(const std::string& directory);
+
+// When no place holds them all, the one to name in the message: the first of those that lack the
+// fewest, or an empty string when none holds any of them.
+std::string nearestDataPlace(const std::vector<DataPlace>& places);
 
 // The places for a message: "DIR (ROLE), DIR (ROLE), ...".
 std::string describeDataPlaces(const std::vector<DataPlace>& places);

@@ -5,6 +5,7 @@
 #include "app/data_files.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "core/data_names.h"
@@ -50,13 +51,52 @@ std::vector<DataPlace> dataSearchPlaces()
     return places;
 }
 
+namespace {
+
+bool holds(const std::string& directory, const char* name)
+{
+    std::error_code error;
+    return fs::is_regular_file(fs::u8path(directory) / name, error);
+}
+
+int missingCount(const std::string& directory)
+{
+    int count = 0;
+    for (const char* name : dataFile::all) count += holds(directory, name) ? 0 : 1;
+    return count;
+}
+
+}  // namespace
+
+const char* firstMissingDataFile(const std::string& directory)
+{
+    for (const char* name : dataFile::all) {
+        if (!holds(directory, name)) return name;
+    }
+    return nullptr;
+}
+
 std::string findDataDirectory(const std::vector<DataPlace>& places)
 {
     for (const DataPlace& place : places) {
-        std::error_code error;
-        if (fs::is_regular_file(fs::u8path(place.directory) / dataFile::sheet, error)) return place.directory;
+        if (firstMissingDataFile(place.directory) == nullptr) return place.directory;
     }
     return "";
+}
+
+std::string nearestDataPlace(const std::vector<DataPlace>& places)
+{
+    constexpr int neededCount = static_cast<int>(std::size(dataFile::all));
+    std::string nearest;
+    int fewestMissing = neededCount;
+    for (const DataPlace& place : places) {
+        const int missing = missingCount(place.directory);
+        if (missing < fewestMissing) {
+            nearest = place.directory;
+            fewestMissing = missing;
+        }
+    }
+    return nearest;
 }
 
 std::string describeDataPlaces(const std::vector<DataPlace>& places)

@@ -45,7 +45,7 @@ constexpr double fadeStepRest = 0.03;
 }
 
 // Where the data files are looked for, and the one they are read from: the first place that
-// holds the sheet.
+// holds them all.
 std::vector<DataPlace> dataPlaces;
 std::string dataDirectory;
 
@@ -54,8 +54,8 @@ std::string dataPath(const char* name) { return dataDirectory + "/" + name; }
 // Why the files are read from where they are, for a player who put them somewhere else.
 std::string lookedIn()
 {
-    return "The data files are read from the first of these that holds \"" + std::string(dataFile::sheet) +
-           "\": " + describeDataPlaces(dataPlaces) + ".";
+    return "The data files are read from the first of these that holds all of them: " +
+           describeDataPlaces(dataPlaces) + ".";
 }
 
 // Tells a missing file from one that is there but cannot serve, and names the directory.
@@ -74,9 +74,13 @@ void locateDataFiles()
 {
     dataPlaces = dataSearchPlaces();
     dataDirectory = findDataDirectory(dataPlaces);
+    if (!dataDirectory.empty()) return;
+    // None holds them all: a file missing from the place that came nearest is named with it.
+    dataDirectory = nearestDataPlace(dataPlaces);
     if (dataDirectory.empty()) {
         stopStartup("cannot load \"" + std::string(dataFile::sheet) + "\": the file is missing. " + lookedIn());
     }
+    stopOnFile(firstMissingDataFile(dataDirectory), "the file is missing");
 }
 
 void openGameWindow()

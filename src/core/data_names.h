@@ -13,7 +13,8 @@ constexpr const char* placeSound = "ss1.wav";    // a card lands on the table
 constexpr const char* sweepSound = "ss2.wav";    // cards are taken off the table
 constexpr const char* revealSound = "snd1.wav";  // a card of the spectator's pair is shown
 
-// Every file the game reads, the sheet first: where it lies decides the data directory.
+// Every file the game needs, the sheet first: the data directory is the first place that holds
+// them all (app/data_files.h).
 constexpr const char* all[] = {sheet, font, placeSound, sweepSound, revealSound};
 
 // The sheet at each art scale, 1 to 3 (gfx/atlas.h): the game reads the one its window's scale

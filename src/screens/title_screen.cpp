@@ -73,11 +73,12 @@ void drawCardFan()
     }
 }
 
-// canvas is not cleared first: nothing has been drawn on it yet, and the felt covers all that
-// the fades show of it.
+// On black, as at start-up: the felt leaves a margin, and after a game (another in the same page)
+// canvas still holds its table.
 void composeTitle(const std::array<std::string, headingLineCount>& headingLines)
 {
     al_set_target_bitmap(canvas);
+    clearPicture(al_map_rgb(0, 0, 0));
     drawPieceScaled(atlas::feltTitleCut, feltX, feltY, feltWidth, feltHeight);
     drawPieceScaled(atlas::titleLogo, logoX, logoY, logoWidth, static_cast<float>(atlas::titleLogo.h));
     drawHeading(headingLines, headingX + shadowOffset, headingY + shadowOffset, colourOf(darkGreen));
@@ -85,13 +86,14 @@ void composeTitle(const std::array<std::string, headingLineCount>& headingLines)
     drawText(fontSmall, colourOf(darkGreen), creditX, creditY, ALLEGRO_ALIGN_CENTRE, creditLine);
     drawText(fontSmall, colourOf(lightGrey), creditX, placeAndYearY, ALLEGRO_ALIGN_CENTRE, placeAndYearLine);
     drawCardFan();
-    noteDrawn(0, 0, windowWidth, windowHeight);  // the texts too: the whole canvas is the title now
 }
 
-// Each step lays one more faint copy over the last; the rest comes before the flip.
+// Each step lays one more faint copy over the last; the rest comes before the flip. It starts
+// from black, as at start-up: after a game the closing fade has left faint traces of its table.
 void fadeIn()
 {
     targetBackBuffer();
+    clearPicture(al_map_rgb(0, 0, 0));
     for (int k = 0; k < fadeInSteps && !escapeDown(); ++k) {
         drawTintedBitmap(canvas, evenTint(k), 0, 0);
         restFrame(fadeStepRest);

@@ -42,6 +42,7 @@ std::function<void(const Moment&)> pollHook;
 Input lastInput;
 bool soundDeviceMissing = false;
 bool flipsToDisplay = false;
+bool windowKeptAfterGame = false;
 std::function<void()> windowFlipHook;
 bool discardingFlips = false;
 int reserveCalls = 0;
@@ -371,6 +372,8 @@ void passFlipsToDisplay(bool on)
     showInWindow(on);
 }
 
+void keepWindowAfterGame(bool on) { windowKeptAfterGame = on; }
+
 void beforeWindowFlip(std::function<void()> hook) { windowFlipHook = std::move(hook); }
 void discardAtWindowFlips(bool on) { discardingFlips = on; }
 
@@ -512,6 +515,9 @@ void __wrap_al_get_mouse_state(ALLEGRO_MOUSE_STATE* state)
 
 // Whether a touch gave the pointer, as of the latest read of the mouse.
 bool __wrap__Z18pressCameFromTouchv() { return lastInput.touch; }
+
+bool __real__Z18windowOutlivesGamev();
+bool __wrap__Z18windowOutlivesGamev() { return windowKeptAfterGame || __real__Z18windowOutlivesGamev(); }
 
 void __wrap_al_get_keyboard_state(ALLEGRO_KEYBOARD_STATE* state)
 {

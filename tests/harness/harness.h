@@ -177,6 +177,9 @@ void moveMouseOnWindow(int x, int y);
 void releaseButtonOnWindow(int x, int y, int button = 1);
 // How often al_reserve_samples was called.
 int reserveSampleCalls();
+// The window, the pictures, the fonts and the samples outlive a game, as in a web page, whose end
+// panel may start another game in the same window (off by default: the desktop game shuts down).
+void keepWindowAfterGame(bool on);
 // Show the picture in the real window at every flip (off by default: tests read the back buffer,
 // and copying to the window costs most of a frame in software rendering).
 void passFlipsToDisplay(bool on);

@@ -167,6 +167,21 @@ async function titleAtRest(page) {
   }
 }
 
+// Waits until the page's question (which may be asynchronous) answers true, asking again after
+// the page has loaded anew; fails, saying what it waited for, once the game would have hung.
+async function waitForAnswer(page, question, argument, what) {
+  const until = Date.now() + hangTimeout;
+  for (;;) {
+    try {
+      if (await page.evaluate(question, argument)) return;
+    } catch (navigated) {
+      // The page loading again: asked again below.
+    }
+    if (Date.now() > until) throw new Error('never ' + what);
+    await page.waitForTimeout(pollInterval);
+  }
+}
+
 // Where picture pixel (x, y) lies on the page: the page scales the canvas to its window.
 async function pagePoint(page, x, y) {
   const box = await page.locator('#canvas').boundingBox();
@@ -199,7 +214,7 @@ async function waitForAnimationOver(page, since = 0) {
 module.exports = {
   launch, launchWithProfile, openGame, phoneContext, controlAreas, canvasPicture, judge, waitForScreen, waitForSteadyPicture,
   titleAtRest, desktopViewport,
-  waitForAnimationOver, click, tap, pagePoint, serve, siteFolder, sitePath, webScreens, scratch, hangTimeout,
+  waitForAnimationOver, waitForAnswer, click, tap, pagePoint, serve, siteFolder, sitePath, webScreens, scratch, hangTimeout,
   chromiumPath
 };
 

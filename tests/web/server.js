@@ -1,5 +1,6 @@
 // A static server for the site on 127.0.0.1, as any static host would serve it: the files of a
-// folder under a sub-path, with their types, gzip when the browser asks for it, and a way to stop.
+// folder under a sub-path, with their types, gzip when the browser asks for it, the caching the
+// host allows, a new release published at the same address, and a way to stop.
 // Each file is compressed once, when the server starts, as hosts keep compressed copies of static
 // files: a page's timing is then the page's, not the time this server takes to compress.
 'use strict';
@@ -14,24 +15,32 @@ const types = {
   '.txt': 'text/plain; charset=utf-8', '.TXT': 'text/plain; charset=utf-8'
 };
 
-// Every file under folder, as {body, packed (gzip)} by its full path.
-function readSite(folder, files = new Map()) {
+// Every file under folder, as {body, packed (gzip)} by its path inside it ('licenses/x.txt').
+function readSite(folder, files = new Map(), under = '') {
   for (const entry of fs.readdirSync(folder, {withFileTypes: true})) {
     const file = path.join(folder, entry.name);
     if (entry.isDirectory()) {
-      readSite(file, files);
+      readSite(file, files, under + entry.name + '/');
     } else if (entry.isFile()) {
       const body = fs.readFileSync(file);
-      files.set(file, {body, packed: zlib.gzipSync(body, {level: 9})});
+      files.set(under + entry.name, {body, packed: zlib.gzipSync(body, {level: 9})});
     }
   }
   return files;
 }
 
-// Serves root under prefix (e.g. '/gry/magiczne-pary/'); resolves to {url, stop, bytesSent}.
-function serve(root, prefix) {
-  const sent = {bytes: 0, gzipBytes: 0, files: []};
-  const site = readSite(path.resolve(root));
+// Serves root under prefix (e.g. '/gry/magiczne-pary/'); resolves to {url, sent, publish, stop}.
+// Options: cacheControl(file), the Cache-Control header a file is sent with ('no-cache' unless
+// told). publish(folder, lag) serves another release at the same address, as a host does once
+// it is uploaded; lag.notUploaded names files the host still has the last release's copy of,
+// lag.keptByEdge files whose plain address (no query string) a cache between the browser and
+// the host (a CDN's edge) still answers with the last release's copy.
+function serve(root, prefix, options = {}) {
+  const cacheControl = options.cacheControl || (() => 'no-cache');
+  const sent = {bytes: 0, gzipBytes: 0, files: [], addresses: []};
+  let site = readSite(path.resolve(root));
+  let last = site;
+  let lag = {notUploaded: [], keptByEdge: []};
   const server = http.createServer(function (request, response) {
     const url = new URL(request.url, 'http://127.0.0.1');
     if (!url.pathname.startsWith(prefix)) {
@@ -41,8 +50,8 @@ function serve(root, prefix) {
     }
     let relative = decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html';
     if (relative.endsWith('/')) relative += 'index.html';
-    const file = path.join(path.resolve(root), relative);
-    const stored = site.get(file);
+    const lagging = lag.notUploaded.includes(relative) || (lag.keptByEdge.includes(relative) && url.search === '');
+    const stored = (lagging ? last : site).get(relative);
     if (!stored) {
       response.writeHead(404);
       response.end();
@@ -50,7 +59,9 @@ function serve(root, prefix) {
     }
     const {body, packed} = stored;
     sent.files.push(relative);
-    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache'};
+    sent.addresses.push(relative + url.search);
+    const headers = {'Content-Type': types[path.extname(relative)] || 'application/octet-stream',
+                     'Cache-Control': cacheControl(relative)};
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
       headers['Content-Encoding'] = 'gzip';
       sent.gzipBytes += packed.length;
@@ -73,6 +84,11 @@ function serve(root, prefix) {
       resolve({
         url: 'http://127.0.0.1:' + server.address().port + prefix,
         sent: sent,
+        publish: function (folder, lagging = {}) {
+          last = site;
+          site = readSite(path.resolve(folder));
+          lag = Object.assign({notUploaded: [], keptByEdge: []}, lagging);
+        },
         stop: function () {
           for (const socket of sockets) socket.destroy();
           return new Promise(function (done) { server.close(function () { done(); }); });

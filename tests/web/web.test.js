@@ -1,7 +1,7 @@
 // The web game in Debian's Chromium (headless, software WebGL), served from 127.0.0.1: a whole
-// trick by taps and clicks, the ways out to the end panel and another game from it, the canvas
-// against the native game's pictures, and the site with its server stopped. No test may leave a
-// console error behind.
+// trick by taps and clicks, the ways out to the end panel and another game from it (showing the
+// first game's title), the canvas against the native game's pictures, the site with its server
+// stopped, and a lost WebGL context. No test may leave a console error behind.
 //   node --test tests/web/    (scripts/test-web.sh builds the site and the judge first)
 'use strict';
 const test = require('node:test');
@@ -29,8 +29,9 @@ function assertNoConsoleErrors(game) {
   assert.deepEqual(game.errors, [], 'console errors');
 }
 
+// Keeps the title at rest in game.title.
 async function throughTitleToDeal(game) {
-  await web.waitForSteadyPicture(game.page, 250);
+  game.title = await web.waitForSteadyPicture(game.page, 250);
   await web.click(game.page, [400, 300]);
   return web.waitForScreen(game.page, (v) => v.dealingWait && v.deal.every((face) => face >= 0), 'the dealt pairs');
 }
@@ -80,6 +81,7 @@ test('Escape runs the closing fade to the end panel, "Zagraj jeszcze raz" starts
   const game = await web.openGame(browser, site.url);
   const dealt = await throughTitleToDeal(game);
   assert.ok(dealt.deal.every((face) => face < 32), 'a deal from the 32 cards a game starts with: ' + dealt.deal);
+  const firstTitle = game.title;
 
   // The 52 cards chosen in the settings, for the next deal of this game only.
   await web.click(game.page, dealt.controls.dealOk);
@@ -118,6 +120,11 @@ test('Escape runs the closing fade to the end panel, "Zagraj jeszcze raz" starts
   await panel.waitFor({state: 'hidden'});
   const again = await throughTitleToDeal(game);
   assert.equal(new Set(again.deal).size, 20);
+  // Its title is the first game's, pixel for pixel, around the fan of cards drawn at random.
+  const aroundTheFan = [[0, 0, 800, 350], [0, 350, 90, 250], [712, 350, 88, 250], [0, 500, 800, 100]];
+  const titles = await web.comparePictures(game.page, firstTitle, game.title, aroundTheFan);
+  assert.deepEqual(titles.map((difference) => difference.maxDifference), [0, 0, 0, 0],
+                   "the second game's title against the first's: " + JSON.stringify(titles));
   assert.ok(again.deal.every((face) => face < 32), 'the new game deals from 32 cards again: ' + again.deal);
   assert.equal(await game.page.evaluate(() => window.pageOfTheFirstGame), true, 'the page was not loaded again');
   assert.deepEqual(site.sent.files.slice(sentBefore), [], 'nothing loaded from the server for the new game');
@@ -293,3 +300,61 @@ test('after the first visit the trick plays with the server stopped', async func
     await context.close();
   }
 });
+
+// The canvas's lit pixels, as the page would show them (none while the WebGL context is lost).
+async function litPixels(page) {
+  return page.evaluate(function () {
+    const copy = document.createElement('canvas');
+    copy.width = 800;
+    copy.height = 600;
+    const context = copy.getContext('2d');
+    context.drawImage(document.getElementById('canvas'), 0, 0);
+    const pixels = context.getImageData(0, 0, 800, 600).data;
+    let lit = 0;
+    for (let i = 0; i < pixels.length; i += 4) lit += pixels[i] || pixels[i + 1] || pixels[i + 2] ? 1 : 0;
+    return lit;
+  });
+}
+
+// The browser takes the WebGL context away (a GPU process reset, a phone taking graphics memory
+// back), as WEBGL_lose_context does, and gives it back. The game cannot yet remake its pictures,
+// so the page starts it afresh at the title.
+const losses = [
+  ['on the title', async function () {}],
+  ['in the middle of the deal', async function (game) {
+    await web.click(game.page, [400, 300]);
+    await game.page.waitForFunction(function () {
+      return window.Module.gameRests.reduce((sum, [, seconds]) => sum + seconds, 0) >= 0.5;
+    }, null, {polling: 20, timeout: web.hangTimeout});
+  }]
+];
+for (const [when, reach] of losses) {
+  test('the WebGL context lost ' + when + ': a word in Polish while it is away, then the game again from its title', async function () {
+    const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+    await context.addInitScript(function () {
+      window.addEventListener('DOMContentLoaded', function () { window.Module.gameRests = []; });
+    });
+    const game = await web.openGame(browser, site.url, {context});
+    await web.waitForSteadyPicture(game.page, 250);
+    await reach(game);
+    await game.page.evaluate(function () {
+      window.pageOfTheLoss = true;
+      window.loseContext = document.getElementById('canvas').getContext('webgl').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    const restoring = game.page.locator('#restoring');
+    await restoring.waitFor({state: 'visible', timeout: web.hangTimeout});
+    assert.match(await restoring.innerText(), /Przywracanie obrazu…/);
+    assert.equal(await litPixels(game.page), 0, 'the picture is gone while the context is away');
+
+    await game.page.evaluate(() => window.loseContext.restoreContext());
+    await web.waitForAnswer(game.page, () => document.getElementById('loading').hidden && window.pageOfTheLoss === undefined,
+                            null, 'the game\'s first picture on the page loaded again');
+    assert.equal(await restoring.isVisible(), false);
+    assert.ok(await litPixels(game.page) > 0, 'the picture is back');
+    const dealt = await throughTitleToDeal(game);
+    assert.equal(new Set(dealt.deal).size, 20);
+    assertNoConsoleErrors(game);
+    await context.close();
+  });
+}
