@@ -18,11 +18,13 @@ top=$(basename "$tarball" .tar.gz)
 # find's tests for .gitignore's patterns, of the forms it holds: a name at any depth
 # ("node_modules/") or at the top ("/build*/"), a trailing / for folders alone. Fails on any
 # other form rather than pack what git would leave out.
-ignored=()
+ignored=(-false)
 readIgnored() {
-    local pattern test
-    while IFS= read -r pattern; do
-        [[ -z $pattern || $pattern == '#'* ]] && continue
+    local line pattern test
+    [[ -f .gitignore ]] || return 0
+    while IFS= read -r line; do
+        [[ -z $line || $line == '#'* ]] && continue
+        pattern=$line
         test=()
         [[ $pattern == */ ]] && { test=(-type d); pattern=${pattern%/}; }
         if [[ $pattern == /* ]]; then
@@ -32,11 +34,10 @@ readIgnored() {
             test+=(-name "$pattern")
         fi
         if [[ $pattern == *[/\\!]* || $pattern == *'**'* || -z $pattern ]]; then
-            echo "pack-sources.sh cannot read .gitignore's pattern \"$pattern\"" >&2
+            echo "pack-sources.sh cannot read .gitignore's pattern \"$line\"" >&2
             exit 1
         fi
-        ((${#ignored[@]} == 0)) || ignored+=(-o)
-        ignored+=(\( "${test[@]}" \))
+        ignored+=(-o \( "${test[@]}" \))
     done <.gitignore
 }
 
