@@ -56,7 +56,7 @@ listSources() {
 }
 
 stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+trap 'rm -rf "$stage" "$tarball.part"' EXIT
 mkdir "$stage/$top"
 listSources | xargs -0r cp -a --parents -t "$stage/$top"
 mkdir -p "$stage/$top/packaging"
