@@ -27,6 +27,7 @@ while [[ $# -gt 0 ]]; do
 done
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 root="$PWD"
+[[ -e .git ]] || { echo "bench/run.sh checks its baseline out of git's history: run it in a git checkout" >&2; exit 1; }
 baselineSource="$root/build-bench/baseline-src"
 
 # An optimised build of the game's library, executable and data, tests left out.

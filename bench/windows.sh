@@ -21,6 +21,8 @@ while [[ $# -gt 0 ]]; do
 done
 jobs=$(( $(nproc) < 2 ? $(nproc) : 2 ))
 root="$PWD"
+# The Linux side is named by its revision in a checkout; sources without git have none to give.
+revision=$([[ -e .git ]] && git describe --always --dirty || true)
 
 scripts/package-windows.sh >/dev/null
 cmake --build build-windows -j"$jobs" --target magiczne-pary-timed
@@ -28,7 +30,7 @@ cmake -S . -B build-bench/after -DCMAKE_BUILD_TYPE=Release -DMAGICZNE_PARY_TESTS
 cmake --build build-bench/after -j"$jobs"
 cmake -S bench -B build-bench/windows -DCMAKE_BUILD_TYPE=Release \
     -DBEFORE_SOURCE_DIR="$root" -DBEFORE_BUILD_DIR="$root/build-bench/after" \
-    -DBEFORE_LABEL="linux $(git describe --always --dirty)" \
+    -DBEFORE_LABEL="linux${revision:+ $revision}" \
     -DAFTER_SOURCE_DIR="$root" -DAFTER_BUILD_DIR="$root/build-windows" -DAFTER_LABEL="windows (Wine)" \
     -DAFTER_TIMED_EXECUTABLE="$root/build-windows/magiczne-pary-timed.exe" >/dev/null
 cmake --build build-bench/windows -j"$jobs"

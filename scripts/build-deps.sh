@@ -3,7 +3,8 @@
 # platform and recipe, and prints the prefix. The cache is $MAGICZNE_PARY_CACHE, else
 # ${XDG_CACHE_HOME:-~/.cache}/magiczne-pary: outside the checkout, so that a fresh clone and a
 # second run of the test command use the libraries already built. The sources come from
-# $MAGICZNE_PARY_SOURCES when it is set, else from upstream (deps/sources.cmake).
+# $MAGICZNE_PARY_SOURCES when it is set, else from upstream (deps/sources.cmake), fetched with git,
+# which it installs then.
 #   scripts/build-deps.sh windows|web
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,7 +30,12 @@ if [[ ! -f $prefix/.complete ]]; then
     work=$cache/deps-build/$platform-$recipe
     rm -rf "$work" "$prefix"
     sources=()
-    [[ -n ${MAGICZNE_PARY_SOURCES:-} ]] && sources=(-DMAGICZNE_PARY_SOURCES="$(readlink -f "$MAGICZNE_PARY_SOURCES")")
+    if [[ -n ${MAGICZNE_PARY_SOURCES:-} ]]; then
+        sources=(-DMAGICZNE_PARY_SOURCES="$(readlink -f "$MAGICZNE_PARY_SOURCES")")
+    else
+        # deps/fetch_upstream.cmake; apt's output to stderr, as the prefix alone goes to stdout.
+        scripts/install-packages.sh git >&2
+    fi
     echo "Building the $platform libraries into $prefix" >&2
     cmake -S deps -B "$work" -DDEPS_PLATFORM="$platform" -DCMAKE_INSTALL_PREFIX="$prefix" \
           -DCMAKE_TOOLCHAIN_FILE="$(readlink -f "$toolchain")" -DDEPS_DOWNLOAD_DIR="$cache/downloads" "${sources[@]}" >&2

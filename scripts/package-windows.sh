@@ -2,12 +2,16 @@
 # Builds both Windows packages into dist/: magiczne-pary-<version>-win64.zip (the game, its data,
 # README.txt and the licences, to unpack anywhere) and magiczne-pary-<version>-win64-setup.exe
 # (the same files installed under Program Files, with a Start-menu entry and an uninstaller).
-# The zip and the setup program are the same bytes from any checkout: docs/releasing.md.
+# The zip and the setup program are the same bytes from any checkout: docs/releasing.md; their
+# time is the last commit's ($SOURCE_DATE_EPOCH, when not set already).
 # Installs the missing Debian packages, builds the native data generator (build/), the Windows
 # libraries once (scripts/build-deps.sh) and the game with MinGW-w64 in build-windows/.
 #   scripts/package-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The time first, so that sources that carry none stop the script before it builds.
+SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
+export SOURCE_DATE_EPOCH
 scripts/install-packages.sh g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 nsis zip
 scripts/setup.sh make-game-data
 deps=$(scripts/build-deps.sh windows)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The release's tests: scripts/release.sh run twice, first in a clone of this checkout in another
-# folder (the commit, with any change not committed yet applied), then here, minutes later; the
-# two SHA256SUMS must be equal (diffoscope shows what differs when they are not). Then each package
-# of dist/ is opened and checked:
+# The release's tests: scripts/release.sh run twice, first here, then, minutes later, in its source
+# tarball unpacked in another folder, where git is not to be had (a stand-in that fails the test
+# comes first on the path) and $SOURCE_DATE_EPOCH is unset (the time is the one the tarball
+# carries); the two SHA256SUMS must be equal (diffoscope shows what differs when they are not).
+# Changes not committed go into the tarball as they are here, so both build the same sources.
+# Then each package of dist/ is opened and checked:
 #  - the .deb: lintian, installed by apt with what it depends on (its version and desktop entry
 #    checked, then removed again), and the game unpacked from it played through a trick from
 #    another directory;
@@ -10,39 +12,46 @@
 #    and --version, the setup program installed silently and its Start-menu entry started, and a
 #    whole trick on the game unpacked from the zip;
 #  - the web zip: unpacked, served under a sub-path and a whole trick played in Chromium.
-# Compilations come from ccache and the libraries from their cache, so the clone builds little
-# but the links. Fails if anything differs or any check fails.
+# Compilations come from ccache and the libraries from their cache, so the second release builds
+# little but the links. Fails if anything differs or any check fails.
 #   scripts/test-release.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh git wine wine64 xvfb xauth xdotool unzip chromium
-checkout=$PWD
+scripts/install-packages.sh wine wine64 xvfb xauth xdotool unzip chromium
 elsewhere=$(mktemp -d /tmp/magiczne-pary-release.XXXXXX)
 removeElsewhere() { rm -rf "$elsewhere"; }
 trap removeElsewhere EXIT
+version=$(sed -n 's/^project(magiczne_pary VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 
-# The same sources in another folder, at another depth.
-clone=$elsewhere/another/checkout
-git clone -q --no-hardlinks "$checkout" "$clone"
-git -C "$clone" checkout -q --detach "$(git rev-parse HEAD)"
-git diff --binary HEAD >"$elsewhere/changes.diff"
-[[ ! -s $elsewhere/changes.diff ]] || git -C "$clone" apply "$elsewhere/changes.diff"
-git ls-files --others --exclude-standard -z | xargs -0r cp -a --parents -t "$clone"
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
-echo "==== the release in $clone ====" >&2
-start=$SECONDS
-"$clone"/scripts/release.sh
-echo "==== $((SECONDS - start)) s; the release here ====" >&2
+echo "==== the release here ====" >&2
 start=$SECONDS
 scripts/release.sh
-echo "==== $((SECONDS - start)) s ====" >&2
+echo "==== $((SECONDS - start)) s; the release from its source tarball ====" >&2
 
-if ! cmp -s dist/SHA256SUMS "$clone/dist/SHA256SUMS"; then
+# The sources as a packager has them: the tarball unpacked in another folder, at another depth.
+mkdir -p "$elsewhere/another"
+tar -xzf "dist/magiczne-pary-$version.tar.gz" -C "$elsewhere/another"
+unpacked=$elsewhere/another/magiczne-pary-$version
+# The stand-in for git notes each call, so that one whose failure a script shrugs off is caught too.
+mkdir "$elsewhere/no-git"
+printf '#!/bin/sh\necho "git $*" >>"%s"\necho "git is not for the unpacked sources: git $*" >&2\nexit 1\n' \
+    "$elsewhere/git-calls" >"$elsewhere/no-git/git"
+chmod +x "$elsewhere/no-git/git"
+start=$SECONDS
+(cd "$unpacked" && env -u SOURCE_DATE_EPOCH PATH="$elsewhere/no-git:$PATH" scripts/release.sh)
+echo "==== $((SECONDS - start)) s ====" >&2
+if [[ -s $elsewhere/git-calls ]]; then
+    echo "The release from the source tarball called git:" >&2
+    cat "$elsewhere/git-calls" >&2
+    exit 1
+fi
+
+if ! cmp -s dist/SHA256SUMS "$unpacked/dist/SHA256SUMS"; then
     echo "The two releases differ:" >&2
-    diff "$clone/dist/SHA256SUMS" dist/SHA256SUMS >&2 || true
+    diff dist/SHA256SUMS "$unpacked/dist/SHA256SUMS" >&2 || true
     scripts/install-packages.sh diffoscope
     while read -r _ package; do
-        cmp -s "dist/$package" "$clone/dist/$package" || diffoscope "$clone/dist/$package" "dist/$package" | head -n 200 >&2 || true
+        cmp -s "dist/$package" "$unpacked/dist/$package" || diffoscope "dist/$package" "$unpacked/dist/$package" | head -n 200 >&2 || true
     done <dist/SHA256SUMS
     exit 1
 fi
@@ -50,7 +59,6 @@ fi
 echo "Both releases have the same SHA256SUMS:" >&2
 cat dist/SHA256SUMS >&2
 
-version=$(sed -n 's/^project(magiczne_pary VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 deb=$PWD/dist/magiczne-pary_${version}_$(dpkg --print-architecture).deb
 scripts/setup.sh e2e_tests windows_e2e_tests web_screens >/dev/null
 status=0
