@@ -150,8 +150,28 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // Once the game's pictures exist, the page may tell it that the browser took the WebGL context
+  // (and every picture on the GPU with it), and that it gave it back (web/page.js). Emscripten
+  // makes nothing of its own again: the context's extensions and its buffers for the library's
+  // vertex arrays are made here; the game then remakes its pictures at its next look, woken if it
+  // sleeps.
+  $gameTakesLostPictures__deps: ['$GL', '$gameSoon'],
+  $gameTakesLostPictures: function() {
+    Module.gamePicturesLost = function() { _game_pictures_lost(); };
+    Module.gameRestorePictures = function() {
+      var context = GL.currentContext;
+      context.initExtensionsDone = false;
+      GL.initExtensions(context);
+      GL.generateTempBuffers(false, context);
+      _game_pictures_restored();
+      if (Module.gameWaker) gameSoon(Module.gameWaker);
+    };
+  },
+
   // The page's progress bar: how far start-up has come (0 to 1, after the files are loaded).
+  game_report_startup__deps: ['$gameTakesLostPictures'],
   game_report_startup: function(fraction) {
+    if (fraction >= 1) gameTakesLostPictures();
     if (Module.onStartupProgress) Module.onStartupProgress(fraction);
   },
 });

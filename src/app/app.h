@@ -21,6 +21,11 @@ void initGame();
 // frame, until Escape or the exit button; then runs fadeOutAndShutDown and returns.
 void runMainTableScreen();
 
+// The pictures made anew at the art scale wanted, or the largest smaller one whose sheet serves,
+// drawn again as they were; nothing when that is the scale in use already, unless the display lost
+// them (`lost`): then all are made again. Called by the platform seam (platform/platform.h).
+void remakePictures(int wanted, bool lost);
+
 // Darkens the window in 30 steps and destroys the display and the bitmaps; nothing of the
 // library may be used afterwards. Where the window outlives the game (windowOutlivesGame, a web
 // page), everything is left for another game instead.

@@ -234,17 +234,6 @@ void loadArtForWindow()
     }
 }
 
-// The scale wanted if its sheet serves, or else the largest smaller one that serves; as it was
-// when that is the scale in use already.
-void remakeAtScale(int wanted)
-{
-    for (int k = wanted; k >= 1 && k != artScale; --k) {
-        if (ALLEGRO_BITMAP* art = loadSheetAtScale(k)) {
-            useArtScale(k, art);
-            return;
-        }
-    }
-}
 
 ALLEGRO_SAMPLE* loadSample(const char* name)
 {
@@ -298,7 +287,18 @@ void initGame()
     letPageBreathe();
     createPictures();
     composeBackground();
-    whenArtScaleIsWanted(remakeAtScale);
+    picturesFollowWindow();
+}
+
+void remakePictures(int wanted, bool lost)
+{
+    for (int k = wanted; k >= 1; --k) {
+        if (k == artScale && !lost) return;
+        if (ALLEGRO_BITMAP* art = loadSheetAtScale(k)) {
+            useArtScale(k, art);
+            return;
+        }
+    }
 }
 
 void fadeOutAndShutDown()

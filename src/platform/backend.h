@@ -27,6 +27,12 @@ extern bool repaintPending;  // the window lacks the picture: the next flip show
 // Places the picture anew in the window as it is now (opened, resized, full screen toggled).
 void placePicture();
 
+// The display has lost every picture it kept (a web page's WebGL context, taken by the browser):
+// none is made until it has them back, and then all of them are made again (remakeLostPictures),
+// showing what they held.
+extern bool picturesLost;
+void remakeLostPictures();
+
 // Onto the window, which must be the target: the whole picture with bars beside it, or only the
 // window pixels that show the area.
 void showWholePicture();
@@ -97,10 +103,11 @@ constexpr int desktopWindowFlags = ALLEGRO_RESIZABLE | ALLEGRO_GENERATE_EXPOSE_E
 // A key the platform itself answers (F11: full screen on the desktop).
 void takePlatformKey(int keycode);
 
-// A size the window took without an event of the library's: on the web the page sizes the canvas
-// to its place and to the screen's pixels, and the display follows it here. Nothing on the
-// desktop, whose window's resizes come as events.
-void followWindowSize();
+// What the page changed since the last look, for which the library has no event: on the web the
+// canvas's size (the page sizes it to its place and the screen's pixels), which the display
+// follows, and the WebGL context given back after the browser took it. Nothing on the desktop,
+// whose window's resizes come as events and whose pictures are never lost.
+void followPage();
 
 // A flip's frame is shown at the platform's next display frame rather than at once: true when the
 // platform has asked for that frame (the web), and will call showLatestFrame then; false when the

@@ -18,7 +18,7 @@ void toggleFullScreen()
 
 }  // namespace
 
-void followWindowSize() {}  // the window reports its resizes as events
+void followPage() {}  // the window reports its resizes as events
 
 void takePlatformKey(int keycode)
 {

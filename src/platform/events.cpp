@@ -46,7 +46,7 @@ bool isPlayerInput(ALLEGRO_EVENT_TYPE type)
 void takeWindowEvents()
 {
     if (windowEvents == nullptr) return;
-    followWindowSize();
+    followPage();
     ALLEGRO_EVENT event;
     while (al_get_next_event(windowEvents, &event)) {
         eventsSeen.any = true;
@@ -55,6 +55,9 @@ void takeWindowEvents()
         case ALLEGRO_EVENT_DISPLAY_CLOSE: windowCloseSeen = true; break;
         case ALLEGRO_EVENT_KEY_DOWN: takeKey(event.keyboard.keycode); break;
         case ALLEGRO_EVENT_DISPLAY_EXPOSE: repaintPending = true; break;
+        // Direct3D's device lost and found again (a locked screen, say): the library has put the
+        // pictures back from its copies, and the window is shown the whole picture again.
+        case ALLEGRO_EVENT_DISPLAY_FOUND: repaintPending = true; break;
         case ALLEGRO_EVENT_DISPLAY_RESIZE: resizeWindow(); break;
         case ALLEGRO_EVENT_MOUSE_BUTTON_DOWN: notePress(event.mouse); break;
         default: break;

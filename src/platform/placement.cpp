@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/app.h"
 #include "core/game_state.h"
 #include "gfx/atlas.h"
 #include "platform/backend.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr int smoothScaling = ALLEGRO_MIN_LINEAR | ALLEGRO_MAG_LINEAR;
 
 PicturePlacement placement{0, 0, windowWidth, windowHeight};
-void (*remakeAtScale)(int) = nullptr;
+bool followingWindow = false;  // the pictures are made, and follow the window's scale
 
 // The back buffer's size: the picture's, artScale times.
 int bufferWidth() { return windowWidth * artScale; }
@@ -115,7 +116,8 @@ void placePicture()
     const int width = std::max(1, static_cast<int>(std::lround(windowWidth * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(windowHeight * scale)));
     placement = {(w - width) / 2, (h - height) / 2, width, height};
-    if (remakeAtScale != nullptr && wantedArtScale() != artScale) remakeAtScale(wantedArtScale());
+    // While the display has lost its pictures, none is made: they are, once it is given them back.
+    if (followingWindow && !picturesLost && wantedArtScale() != artScale) remakePictures(wantedArtScale(), false);
     matchFilterToScale();
 }
 
@@ -125,7 +127,17 @@ int wantedArtScale()
     return std::clamp(times, 1, atlas::largestArtScale);
 }
 
-void whenArtScaleIsWanted(void (*remake)(int scale)) { remakeAtScale = remake; }
+void picturesFollowWindow() { followingWindow = true; }
+
+bool picturesLost = false;
+
+void remakeLostPictures()
+{
+    picturesLost = false;
+    if (followingWindow) remakePictures(wantedArtScale(), true);
+    matchFilterToScale();
+    repaintPending = true;
+}
 
 void remakeBackBuffer()
 {

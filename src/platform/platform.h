@@ -68,10 +68,12 @@ bool windowNeedsRepaint();
 // scaled unless it fits there pixel for pixel.
 int wantedArtScale();
 
-// What makes the pictures anew at another art scale (start-up gives it): called, from the flip,
-// the poll or the wait that took the window's change, whenever the window comes to want another
-// scale than artScale. It may keep artScale as it is, when no art of the scale wanted serves.
-void whenArtScaleIsWanted(void (*remake)(int scale));
+// From now on (the pictures made at start-up) the pictures follow the window: whenever it comes to
+// want another scale than artScale, or the display is given back the place of the pictures it
+// lost (a web page's WebGL context, taken by the browser and restored), the flip, the poll or the
+// wait that took the change calls remakePictures (app/app.h). A direct call, not through a
+// pointer: on the web a remake may wait for the page to fetch the art, and only direct calls can.
+void picturesFollowWindow();
 
 // Makes the back buffer anew at artScale times the picture's size, cleared to black, and the
 // drawing target if the old one was.

@@ -41,13 +41,14 @@ constexpr double millisecondsPerSecond = 1000.0;
 constexpr const char* sdlYieldOnFlip = "SDL_EMSCRIPTEN_ASYNCIFY";
 
 // The page places the canvas in the browser's window and gives it as many pixels as the screen
-// has there (web/page.js); the window follows the canvas's size (followWindowSize), never the
-// library's own resizing.
+// has there (web/page.js); the window follows the canvas's size (followPage), never the library's
+// own resizing.
 constexpr int pageWindowFlags = ALLEGRO_GENERATE_EXPOSE_EVENTS;
 
 double lastYield = 0.0;  // al_get_time when the page last had its turn
 bool firstPictureShown = false;
 bool displayFrameAsked = false;
+bool contextRestored = false;  // the page has the WebGL context back; the pictures are to be made
 
 void yieldToPage(double milliseconds)
 {
@@ -74,15 +75,46 @@ DesktopRoom desktopRoom()
     return {static_cast<double>(width) / windowWidth, width, height};
 }
 
+// The browser has taken the WebGL context, and every picture on the GPU with it (web/page.js). The
+// game goes on, drawing what is lost anyway, and remakes nothing until the context is back.
+extern "C" EMSCRIPTEN_KEEPALIVE void game_pictures_lost() { picturesLost = true; }
+
+// The context is back, its extensions and buffers made again by the page's side
+// (web/game_library.js): the game remakes its pictures at its next look.
+extern "C" EMSCRIPTEN_KEEPALIVE void game_pictures_restored() { contextRestored = true; }
+
+namespace {
+
+// The library's state on the GPU (its shader, its settings) made again, as after a resize; then
+// every picture, drawn as it was.
+void restorePictures()
+{
+    contextRestored = false;
+    al_acknowledge_resize(display);
+    remakeLostPictures();
+}
+
+// The canvas has a size the display has not taken yet.
+bool canvasResized()
+{
+    const int width = game_canvas_width(), height = game_canvas_height();
+    return width > 0 && height > 0 &&
+           (width != al_get_display_width(display) || height != al_get_display_height(display));
+}
+
+// Whether the page changed anything followPage takes.
+bool pageChanged() { return contextRestored || canvasResized(); }
+
+}  // namespace
+
 // The page sizes the canvas when the browser's window, its zoom or the screen's pixel ratio
 // changes; the display takes the size, and the picture is placed anew (at another art scale, if
 // the size asks for one).
-void followWindowSize()
+void followPage()
 {
-    const int width = game_canvas_width(), height = game_canvas_height();
-    if (width <= 0 || height <= 0) return;
-    if (width == al_get_display_width(display) && height == al_get_display_height(display)) return;
-    al_resize_display(display, width, height);
+    if (contextRestored) restorePictures();
+    if (!canvasResized()) return;
+    al_resize_display(display, game_canvas_width(), game_canvas_height());
     placePicture();
     repaintPending = true;
 }
@@ -122,13 +154,15 @@ void restFor(double seconds, double ahead)
 }
 
 // The library's own waits look at the queue every millisecond; the page wakes the game only when
-// the player does something.
+// the player does something, or when it changed what the game must follow (followPage): the
+// canvas's size, the WebGL context given back. Those come as no event of the library's, and are
+// new to read all the same.
 Woken sleepOnWindowEvents(double seconds)
 {
-    if (!al_is_event_queue_empty(windowEvents)) return Woken::byEvent;
+    if (!al_is_event_queue_empty(windowEvents) || pageChanged()) return Woken::byEvent;
     game_wait_for_page(seconds == forever ? forever : seconds * millisecondsPerSecond);
     lastYield = al_get_time();
-    return al_is_event_queue_empty(windowEvents) ? Woken::early : Woken::byEvent;
+    return al_is_event_queue_empty(windowEvents) && !pageChanged() ? Woken::early : Woken::byEvent;
 }
 
 // Closing the voice would close the page's audio context for good: it is suspended instead.

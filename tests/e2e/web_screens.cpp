@@ -3,7 +3,8 @@
 // recognise it, and the native game's own pictures of the same screens to compare with.
 //   web_screens judge <picture.png>    one line of JSON: which screen it is, the dealt cards and
 //                                      the grid's, the ticks, the controls' middles (in picture
-//                                      pixels), for a picture at an art scale of 1, 2 or 3
+//                                      pixels), for a picture at an art scale of 1, 2 or 3 ("scale"
+//                                      0 and nothing else for a picture of another size)
 //   web_screens sharpness <picture.png>  one line of JSON: how sharp the dealt cards' ink is in a
 //                                      picture of the dealing wait at any size (inkEdgeRise)
 //   web_screens native <folder>        the native game on a virtual X server of its own: its title
@@ -84,10 +85,16 @@ int judge(const char* path)
 {
     Image picture = loadPicture(path);
     picture.scale = picture.width / 800;
-    if (picture.empty() || picture.scale < 1 || picture.scale > atlas::largestArtScale ||
-        picture.width != 800 * picture.scale || picture.height != 600 * picture.scale) {
-        std::fprintf(stderr, "%s: not the 800 x 600 picture at an art scale\n", path);
+    if (picture.empty()) {
+        std::fprintf(stderr, "%s: no picture\n", path);
         return 1;
+    }
+    // A canvas between two sizes (the page has sized it, the game not drawn at that size yet), or
+    // one whose picture lies at no whole art scale: nothing recognised.
+    if (picture.scale < 1 || picture.scale > atlas::largestArtScale || picture.width != 800 * picture.scale ||
+        picture.height != 600 * picture.scale) {
+        std::printf("{\"scale\":0}\n");
+        return 0;
     }
     std::vector<int> menu, rows, toggles;
     for (int i = 0; i < 4; ++i) menu.push_back(e2e::menuButtonShown(picture, i) ? 1 : 0);

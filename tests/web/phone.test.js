@@ -340,10 +340,10 @@ test('at a pixel ratio of 2.625 the canvas has the screen\'s pixels and the card
     console.log('ink edge rise after the zoom: ' + zoomedRise.toFixed(2) + ' device px');
     assert.ok(zoomedRise > 0 && zoomedRise <= 1.8, 'drawn again, as sharp: ' + zoomedRise);
 
-    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 915, height: 412, deviceScaleFactor: 3.5, mobile: true});
-    // A browser paints a page anew on the screen it moves to; headless, it paints only when asked.
-    await game.page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
-    await game.page.waitForFunction(() => document.getElementById('canvas').width > 1900, null, {timeout: web.hangTimeout});
+    // (Headless, a change of the ratio alone reaches the page as no event at all; the window's size
+    // changes too here, as it does on a screen of another size.)
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 400, deviceScaleFactor: 3.5, mobile: true});
+    await game.page.waitForFunction(() => document.getElementById('canvas').width > 1800, null, {timeout: web.hangTimeout});
     const denser = await canvasSize(game.page);
     console.log('on a denser screen: canvas ' + denser.width + ' x ' + denser.height + ' at ' + denser.ratio);
     assert.ok(hasScreenPixels(denser), 'the screen\'s pixels on a denser screen: ' + JSON.stringify(denser));

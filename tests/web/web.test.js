@@ -317,20 +317,22 @@ async function litPixels(page) {
 }
 
 // The browser takes the WebGL context away (a GPU process reset, a phone taking graphics memory
-// back), as WEBGL_lose_context does, and gives it back. The game cannot yet remake its pictures,
-// so the page starts it afresh at the title.
+// back), as WEBGL_lose_context does, and gives it back: the game remakes every picture it keeps on
+// the GPU and shows the screen it is on, and the trick goes on, in the same page. On the title its
+// hold is still running (the title shows again, then the deal comes after a click); in the middle
+// of the deal the cards go on flying (the dealt pairs come whole).
 const losses = [
-  ['on the title', async function () {}],
+  ['on the title', async function () {}, throughTitleToDeal],
   ['in the middle of the deal', async function (game) {
     await web.click(game.page, [400, 300]);
     await game.page.waitForFunction(function () {
       return window.Module.gameRests.reduce((sum, [, seconds]) => sum + seconds, 0) >= 0.5;
     }, null, {polling: 20, timeout: web.hangTimeout});
-  }]
+  }, (game) => web.waitForScreen(game.page, (v) => v.dealingWait && v.deal.every((face) => face >= 0), 'the dealt pairs')]
 ];
-for (const [when, reach] of losses) {
-  test('the WebGL context lost ' + when + ': a word in Polish while it is away, then the game again from its title', async function () {
-    const context = await browser.newContext({viewport: {width: 1000, height: 700}});
+for (const [when, reach, toDeal] of losses) {
+  test('the WebGL context lost ' + when + ': a word in Polish while it is away, then the picture back and the trick going on', async function () {
+    const context = await browser.newContext({viewport: web.desktopViewport});
     await context.addInitScript(function () {
       window.addEventListener('DOMContentLoaded', function () { window.Module.gameRests = []; });
     });
@@ -348,12 +350,17 @@ for (const [when, reach] of losses) {
     assert.equal(await litPixels(game.page), 0, 'the picture is gone while the context is away');
 
     await game.page.evaluate(() => window.loseContext.restoreContext());
-    await web.waitForAnswer(game.page, () => document.getElementById('loading').hidden && window.pageOfTheLoss === undefined,
-                            null, 'the game\'s first picture on the page loaded again');
-    assert.equal(await restoring.isVisible(), false);
-    assert.ok(await litPixels(game.page) > 0, 'the picture is back');
-    const dealt = await throughTitleToDeal(game);
+    await restoring.waitFor({state: 'hidden', timeout: web.hangTimeout});
+    await web.waitForAnswer(game.page, async () => {
+      const copy = document.createElement('canvas');
+      copy.width = 800;
+      copy.height = 600;
+      copy.getContext('2d').drawImage(document.getElementById('canvas'), 0, 0);
+      return copy.getContext('2d').getImageData(0, 0, 800, 600).data.some((value, i) => i % 4 !== 3 && value > 0);
+    }, null, 'the picture back');
+    const dealt = await toDeal(game);
     assert.equal(new Set(dealt.deal).size, 20);
+    assert.equal(await game.page.evaluate(() => window.pageOfTheLoss), true, 'the same page, not loaded again');
     assertNoConsoleErrors(game);
     await context.close();
   });
