@@ -162,13 +162,15 @@ protected:
     }
 
     // Waits until the window shows, at its size, a picture that meets the condition and then holds
-    // still; checks that the window shows exactly that picture scaled, and returns the picture.
+    // still; checks that the window shows exactly that picture with black bars beside it, and
+    // returns the picture. (Right after a resize the window may show what it held before, until
+    // the game has made its pictures at the new scale and drawn them: that is no picture yet.)
     Image shown(const std::function<bool(const Image&)>& condition, double timeout, const char* what)
     {
         auto pictureMeets = [&](const Image& shot) {
             if (shot.width != game->width() || shot.height != game->height()) return false;
             const Image picture = pictureIn(shot, place);
-            return !picture.empty() && condition(picture);
+            return !picture.empty() && condition(picture) && strayPixels(shot, picture, place) == 0;
         };
         if (game->waitFor(pictureMeets, timeout).empty()) {
             ADD_FAILURE() << "never saw " << what << " in the window at " << game->width() << " x " << game->height();

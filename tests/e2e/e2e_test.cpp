@@ -362,8 +362,10 @@ public:
 
 struct WayOut {
     const char* name;
-    std::function<Image(Screens&)> reach;      // gets the game there; the picture it shows
-    std::function<void(GameProcess&, const Image&)> leave;  // the player's way out, from that picture
+    std::function<Image(Screens&)> reach;  // gets the game there; the picture it shows
+    // The player's way out, from that picture; the picture that showed the way out taken, if the
+    // player waited for one (the window is judged from it on).
+    std::function<Image(GameProcess&, const Image&)> leave;
 };
 
 // The left strip of the window, the deck pile and the felt beside it: no control, panel or
@@ -409,9 +411,15 @@ class Leaving : public Screens, public testing::WithParamInterface<WayOut> {};
 auto escapeUntil(bool (*answered)(const Image& before, const Image& now))
 {
     return [answered](GameProcess& game, const Image& before) {
-        EXPECT_TRUE(game.holdKeyUntil("Escape", [&](const Image& now) { return answered(before, now); },
+        Image answer;
+        EXPECT_TRUE(game.holdKeyUntil("Escape",
+                                      [&](const Image& now) {
+                                          answer = now;
+                                          return answered(before, now);
+                                      },
                                       hangTimeout))
             << "the screen never answered Escape";
+        return answer;
     };
 }
 bool darker(const Image& before, const Image& now) { return now.meanBrightness() < 0.9 * before.meanBrightness(); }
@@ -431,9 +439,15 @@ const WayOut waysOut[] = {
     {"EscapeOnTheRevealScreen", [](Screens& t) { return t.revealShown(); },
      escapeUntil(revealOver)},
     {"ExitButton", [](Screens& t) { return t.tableShown(); },
-     [](GameProcess& g, const Image&) { g.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT)); }},
+     [](GameProcess& g, const Image&) {
+         g.click(middleX(HOT_MENU_EXIT), middleY(HOT_MENU_EXIT));
+         return Image{};
+     }},
     {"WindowCloseBox", [](Screens& t) { return t.tableShown(); },
-     [](GameProcess& g, const Image&) { g.sendCloseRequest(); }},
+     [](GameProcess& g, const Image&) {
+         g.sendCloseRequest();
+         return Image{};
+     }},
 };
 
 }  // namespace
@@ -448,13 +462,14 @@ TEST_P(Leaving, EndsWithStatusZeroAfterTheClosingFade)
     const double brightness = before.meanBrightness();
 
     const auto start = e2e::Clock::now();
-    way.leave(*game, before);
+    const Image answer = way.leave(*game, before);
     // Watch the window until it goes: it must pass through partial darkness to nearly black,
     // showing nothing on the way but the picture it had, darker. The pictures are only taken
     // while it runs, as often as the X server gives them, and judged afterwards: the fade's last
     // steps last a few tenths of a second, which judging each picture as it came could miss on a
     // busy machine.
     std::vector<Image> shots;
+    if (!answer.empty()) shots.push_back(answer);  // the darkening may have begun in it
     while (game->running() && e2e::secondsSince(start) < hangTimeout) {
         Image shot = game->screenshot();
         if (!shot.empty()) shots.push_back(std::move(shot));

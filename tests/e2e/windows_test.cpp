@@ -136,13 +136,16 @@ TEST_F(WindowsPackage, TheZipHoldsTheGameItsDataTheReadmeAndEveryLicence)
                                       "licenses/freetype/FTL.TXT",
                                       "licenses/libpng/LICENSE",
                                       "licenses/zlib/LICENSE"};
-    for (const char* name : dataFile::all) expected.insert(std::string("data/") + name);
+    std::vector<const char*> data(std::begin(dataFile::all), std::end(dataFile::all));
+    data.insert(data.end(), std::begin(dataFile::sheetAtScale) + 1, std::end(dataFile::sheetAtScale));
+    for (const char* name : data) expected.insert(std::string("data/") + name);
     expected.insert(std::string("data/") + dataFile::fontLicence);
     EXPECT_EQ(files, expected);
 
-    // The data is the Linux build's, byte for byte; the readme gives FreeType its credit.
+    // The data is the Linux build's, byte for byte, the sheet at every art scale too; the readme
+    // gives FreeType its credit.
     const fs::path game = unpack().parent_path();
-    for (const char* name : dataFile::all) {
+    for (const char* name : data) {
         EXPECT_EQ(readFile(game / "data" / name), readFile(fs::path(GAME_DATA_DIR) / name)) << name;
     }
     const std::string readme = readFile(game / "README.txt");
