@@ -117,6 +117,14 @@ bool showAtDisplayFrame();
 // The window has just been shown the picture.
 void pictureShown();
 
+// The back buffer drawn onto the window (the target) smaller than it is, at (x, y) and w x h
+// window pixels, each window pixel the average of the back buffer's pixels over its own area:
+// sharper than the library's bilinear smoothing, which spreads an edge over more window pixels
+// than it covers. True when the platform did (the web, with a shader; the back buffer is then
+// sampled at its nearest pixels), false where the library's smoothing is left to do it.
+bool showShrunkAveraged(float x, float y, float w, float h);
+bool averagesWhenShrinking();
+
 // Rests for a frame: `seconds` asked for, `ahead` of them still left once the lateness is taken
 // off (may be zero or less).
 void restFor(double seconds, double ahead);

@@ -30,6 +30,11 @@ bool showAtDisplayFrame() { return false; }
 
 void pictureShown() {}
 
+// OpenGL's fixed pipeline, as the library draws on the desktop, has no shaders: its bilinear
+// smoothing shrinks the picture.
+bool averagesWhenShrinking() { return false; }
+bool showShrunkAveraged(float /*x*/, float /*y*/, float /*w*/, float /*h*/) { return false; }
+
 void restFor(double /*seconds*/, double ahead)
 {
     if (ahead > 0) al_rest(ahead);

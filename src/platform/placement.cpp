@@ -25,8 +25,14 @@ int bufferWidth() { return windowWidth * artScale; }
 int bufferHeight() { return windowHeight * artScale; }
 
 bool scaledByWholeMultiple() { return placement.width % bufferWidth() == 0 && placement.height % bufferHeight() == 0; }
+bool shrunk() { return placement.width < bufferWidth() || placement.height < bufferHeight(); }
 
-int filterForPlacement() { return scaledByWholeMultiple() ? 0 : smoothScaling; }
+// Crisp at whole multiples; smooth in between, but where the platform averages a shrunk picture
+// itself from the back buffer's nearest pixels.
+int filterForPlacement()
+{
+    return scaledByWholeMultiple() || (shrunk() && averagesWhenShrinking()) ? 0 : smoothScaling;
+}
 
 // A back buffer of the size and filter the placement asks for, made with the new-bitmap
 // parameters of the old one.
@@ -97,6 +103,10 @@ void drawPicture()
 {
     if (placement.width == bufferWidth() && placement.height == bufferHeight()) {
         al_draw_bitmap(backBuffer, static_cast<float>(placement.x), static_cast<float>(placement.y), 0);
+        return;
+    }
+    if (shrunk() && showShrunkAveraged(static_cast<float>(placement.x), static_cast<float>(placement.y),
+                                       static_cast<float>(placement.width), static_cast<float>(placement.height))) {
         return;
     }
     al_draw_scaled_bitmap(backBuffer, 0, 0, static_cast<float>(bufferWidth()), static_cast<float>(bufferHeight()),

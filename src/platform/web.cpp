@@ -2,6 +2,7 @@
 // display frames, rests pooled to the browser's timer steps, sound that sleeps with the page's
 // audio context, and another game in the same page after the end panel.
 #include <allegro5/allegro_audio.h>
+#include <allegro5/allegro_opengl.h>
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -75,6 +76,58 @@ DesktopRoom desktopRoom()
     return {static_cast<double>(width) / windowWidth, width, height};
 }
 
+// ---- The picture shown smaller than the back buffer ----
+// A phone shows the picture at 1.8 times its size, say, from the back buffer at twice it. The
+// library's bilinear smoothing would take each window pixel from the four back buffer pixels
+// nearest its centre, weighted, spreading a card's ink over more window pixels than it covers;
+// this shader averages the back buffer over the window pixel's own area instead: four samples a
+// quarter of a window pixel from its centre, each the nearest back buffer pixel.
+namespace {
+
+constexpr const char* areaAveragingShader = R"(#ifdef GL_ES
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+#endif
+uniform sampler2D al_tex;
+uniform vec2 quarter;
+varying vec4 varying_color;
+varying vec2 varying_texcoord;
+void main()
+{
+    vec4 sum = texture2D(al_tex, varying_texcoord + vec2(-quarter.x, -quarter.y)) +
+               texture2D(al_tex, varying_texcoord + vec2(quarter.x, -quarter.y)) +
+               texture2D(al_tex, varying_texcoord + vec2(-quarter.x, quarter.y)) +
+               texture2D(al_tex, varying_texcoord + vec2(quarter.x, quarter.y));
+    gl_FragColor = varying_color * sum * 0.25;
+}
+)";
+
+ALLEGRO_SHADER* areaAveraging = nullptr;  // made at its first use, and again after a lost context
+bool areaAveragingRefused = false;         // it could not be built: the library's smoothing serves
+
+ALLEGRO_SHADER* areaAveragingShaderNow()
+{
+    if (areaAveraging != nullptr || areaAveragingRefused) return areaAveraging;
+    areaAveraging = al_create_shader(ALLEGRO_SHADER_GLSL);
+    const bool built =
+        areaAveraging != nullptr &&
+        al_attach_shader_source(areaAveraging, ALLEGRO_VERTEX_SHADER,
+                                al_get_default_shader_source(ALLEGRO_SHADER_GLSL, ALLEGRO_VERTEX_SHADER)) &&
+        al_attach_shader_source(areaAveraging, ALLEGRO_PIXEL_SHADER, areaAveragingShader) &&
+        al_build_shader(areaAveraging);
+    if (!built) {
+        if (areaAveraging != nullptr) al_destroy_shader(areaAveraging);
+        areaAveraging = nullptr;
+        areaAveragingRefused = true;
+    }
+    return areaAveraging;
+}
+
+}  // namespace
+
 // The browser has taken the WebGL context, and every picture on the GPU with it (web/page.js). The
 // game goes on, drawing what is lost anyway, and remakes nothing until the context is back.
 extern "C" EMSCRIPTEN_KEEPALIVE void game_pictures_lost() { picturesLost = true; }
@@ -91,6 +144,8 @@ void restorePictures()
 {
     contextRestored = false;
     al_acknowledge_resize(display);
+    if (areaAveraging != nullptr) al_destroy_shader(areaAveraging);  // its program went with the context
+    areaAveraging = nullptr;
     remakeLostPictures();
 }
 
@@ -141,6 +196,26 @@ void pictureShown()
     if (firstPictureShown) return;
     firstPictureShown = true;
     game_report_startup(1.0);
+}
+
+
+bool averagesWhenShrinking() { return !areaAveragingRefused; }
+
+bool showShrunkAveraged(float x, float y, float w, float h)
+{
+    ALLEGRO_SHADER* shader = areaAveragingShaderNow();
+    int textureWidth = 0, textureHeight = 0;
+    if (shader == nullptr || !al_get_opengl_texture_size(backBuffer, &textureWidth, &textureHeight)) return false;
+    const float bufferWidth = static_cast<float>(al_get_bitmap_width(backBuffer));
+    const float bufferHeight = static_cast<float>(al_get_bitmap_height(backBuffer));
+    constexpr float quarterPixel = 0.25f;
+    const float quarter[2] = {quarterPixel * bufferWidth / w / static_cast<float>(textureWidth),
+                              quarterPixel * bufferHeight / h / static_cast<float>(textureHeight)};
+    al_use_shader(shader);
+    al_set_shader_float_vector("quarter", 2, quarter, 1);
+    al_draw_scaled_bitmap(backBuffer, 0, 0, bufferWidth, bufferHeight, x, y, w, h, 0);
+    al_use_shader(nullptr);
+    return true;
 }
 
 void restFor(double seconds, double ahead)
