@@ -293,7 +293,59 @@ TEST_F(WindowsPackage, WithoutADisplayTheGameSaysSoAndEnds)
     EXPECT_TRUE(contains(game.errors, "no display is available")) << game.errors;
 }
 
-// ---- The setup program ----
+// ---- A desktop scaled up ----
+
+namespace {
+
+// Windows' scale for the desktop, in dots per inch (96 at 100 %), as its display settings set it,
+// for the programs started after.
+void setDesktopDpi(int dpi)
+{
+    const CommandRun set = run("wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                               std::to_string(dpi) + " /f");
+    EXPECT_EQ(set.status, 0) << set.errors;
+    e2e::endWineSession();
+}
+
+}  // namespace
+
+// On a desktop at 150 % and 200 % (dots per inch 144 and 192) the game, aware of each monitor's
+// scale through its manifest, opens at 800 x 600 times that scale, and draws its picture in the
+// window's own pixels: at 200 % the dealt cards are the sheet's at twice its size, pixel for pixel.
+TEST_F(WindowsPackage, OnADesktopScaledUpTheWindowOpensAsLargeAndDrawsInItsOwnPixels)
+{
+    const fs::path exe = unpack();
+    const struct {
+        int dpi, width, height;
+    } scales[] = {{144, 1200, 900}, {192, 1600, 1200}};
+    for (const auto& s : scales) {
+        SCOPED_TRACE(testing::Message() << s.dpi << " dots per inch");
+        setDesktopDpi(s.dpi);
+        const e2e::XServer server(2000, 1500);
+        GameProcess game(server, exe.string(), elsewhere.string());
+        ASSERT_TRUE(game.findWindow(hangTimeout, s.width, s.height))
+            << "no " << s.width << " x " << s.height << " game window\n" << game.output();
+        if (s.width % 800 == 0) {
+            const int scale = s.width / 800;
+            auto atScale = [scale](Image shot) {
+                shot.scale = scale;
+                return shot;
+            };
+            game.click(s.width / 2, s.height / 2);
+            const Image dealt = atScale(game.waitFor([&](const Image& shot) { return e2e::dealingWait(atScale(shot)); },
+                                                     hangTimeout));
+            ASSERT_FALSE(dealt.empty()) << "never saw the dealing wait\n" << game.output();
+            int recognised = 0;
+            for (const e2e::DealtCard& card : e2e::recogniseDeal(dealt, e2e::sheet(scale))) recognised += card.face >= 0;
+            EXPECT_EQ(recognised, 20) << "twenty cards dealt, drawn at " << scale << " times the picture's size";
+        }
+        game.pressKey("Escape");
+        EXPECT_EQ(game.waitForExit(hangTimeout), 0) << game.output();
+    }
+    setDesktopDpi(96);
+}
+
+// Installed silently (/S) under Program Files
 
 namespace {
 
