@@ -447,6 +447,71 @@ TEST_F(SheetTest, SoftEdgedArtIsNotCutOffAtItsPieceEdges)
     }
 }
 
+// The same art at every scale: each larger sheet is k times the size, and each piece averaged
+// over blocks of a few sheet units is the sheet at 1's within some levels: a piece missing, or
+// painted at the wrong place or size at one scale, differs by far more. (Text, set at each scale's
+// own font size, whose letters' advances are not quite k times the ones at 1, ends a unit or two
+// apart along a caption: 11 levels in the longest, where a missing caption would differ by 85.)
+TEST(ArtScales, EveryLargerSheetIsTheSameArtAtMorePixels)
+{
+    constexpr int block = 4;             // sheet units a side
+    constexpr double pieceBound = 15.0;  // levels per channel, the mean over a piece's blocks
+    const Sheet& one = sheetAtScale(1);
+    // A block's premultiplied channels at scale k, its top-left at sheet unit (x, y).
+    auto blockOf = [](const Sheet& s, int k, int x, int y) {
+        std::array<double, 4> sum{};
+        for (int j = 0; j < block * k; ++j) {
+            for (int i = 0; i < block * k; ++i) {
+                const Pixel& p = s.at(k * x + i, k * y + j);
+                const double channel[4] = {p.r * p.a / 255.0, p.g * p.a / 255.0, p.b * p.a / 255.0, double(p.a)};
+                for (int c = 0; c < 4; ++c) sum[c] += channel[c];
+            }
+        }
+        for (double& v : sum) v /= block * k * block * k;
+        return sum;
+    };
+    std::vector<std::pair<std::string, SheetPiece>> pieces;
+    for (const atlas::NamedPiece& named : atlas::namedPieces) pieces.emplace_back(named.name, named.piece);
+    for (int card = 0; card < cardCount; ++card) pieces.emplace_back("face " + std::to_string(card), atlas::cardFaceOf(card));
+    for (int k = 2; k <= atlas::largestArtScale; ++k) {
+        SCOPED_TRACE("scale " + std::to_string(k));
+        const Sheet& big = sheetAtScale(k);
+        ASSERT_EQ(big.w, k * one.w);
+        ASSERT_EQ(big.h, k * one.h);
+        for (const auto& [name, piece] : pieces) {
+            double sum = 0;
+            int blocks = 0;
+            for (int y = piece.y; y + block <= piece.y + piece.h; y += block) {
+                for (int x = piece.x; x + block <= piece.x + piece.w; x += block, ++blocks) {
+                    const auto small = blockOf(one, 1, x, y), large = blockOf(big, k, x, y);
+                    double worst = 0;
+                    for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(small[c] - large[c]));
+                    sum += worst;
+                }
+            }
+            EXPECT_LT(sum / blocks, pieceBound) << name;
+        }
+    }
+}
+
+// The pieces the atlas calls opaque hide what lies beneath them wherever the game draws them, at
+// every scale: the game forgets what such a piece covers when it keeps what a picture holds.
+TEST(ArtScales, PiecesCalledOpaqueAreOpaqueAtEveryScale)
+{
+    for (int k = 1; k <= atlas::largestArtScale; ++k) {
+        const Sheet& s = sheetAtScale(k);
+        for (const atlas::NamedPiece& named : atlas::namedPieces) {
+            if (!named.piece.opaque) continue;
+            const SheetPiece p = atlas::atScale(named.piece, k);
+            int clear = 0;
+            for (int y = p.y; y < p.y + p.h; ++y) {
+                for (int x = p.x; x < p.x + p.w; ++x) clear += s.at(x, y).a != 255;
+            }
+            EXPECT_EQ(clear, 0) << named.name << " at scale " << k;
+        }
+    }
+}
+
 TEST_F(SheetTest, PiecesRedrawnInPlaceHaveHardAlphaAndAreOpaqueWhereTheGameDrawsOverThem)
 {
     const Rect menuHighlight{2, 2, 129, 29};
