@@ -329,27 +329,31 @@ test('at a pixel ratio of 2.625 the canvas has the screen\'s pixels and the card
     console.log('ink edge rise at 2.625: ' + rise.toFixed(2) + ' device px');
     assert.ok(rise <= 1.8, 'the ink as sharp as the screen\'s pixels allow: ' + rise);
 
-    // The browser zoomed in: 25 % more device pixels to each CSS px, and fewer CSS px on the screen.
+    // The page at another ratio: the canvas takes the screen's pixels, and the dealt pairs are
+    // drawn in them again, as sharp.
     const cdp = await context.newCDPSession(game.page);
-    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 732, height: 330, deviceScaleFactor: 3.28125, mobile: true});
-    await game.page.waitForFunction(() => window.devicePixelRatio > 3, null, {timeout: web.hangTimeout});
-    const zoomed = await canvasSize(game.page);
-    console.log('zoomed: canvas ' + zoomed.width + ' x ' + zoomed.height + ' at ' + zoomed.ratio);
-    assert.ok(hasScreenPixels(zoomed), 'the screen\'s pixels after the zoom: ' + JSON.stringify(zoomed));
-    const zoomedRise = inkEdgeRise(await web.waitForSteadyPicture(game.page, 250));
-    console.log('ink edge rise after the zoom: ' + zoomedRise.toFixed(2) + ' device px');
-    assert.ok(zoomedRise > 0 && zoomedRise <= 1.8, 'drawn again, as sharp: ' + zoomedRise);
-
-    // (Headless, a change of the ratio alone reaches the page as no event at all; the window's size
-    // changes too here, as it does on a screen of another size.)
-    await cdp.send('Emulation.setDeviceMetricsOverride', {width: 900, height: 400, deviceScaleFactor: 3.5, mobile: true});
-    await game.page.waitForFunction(() => document.getElementById('canvas').width > 1800, null, {timeout: web.hangTimeout});
-    const denser = await canvasSize(game.page);
-    console.log('on a denser screen: canvas ' + denser.width + ' x ' + denser.height + ' at ' + denser.ratio);
-    assert.ok(hasScreenPixels(denser), 'the screen\'s pixels on a denser screen: ' + JSON.stringify(denser));
-    const denserRise = inkEdgeRise(await web.waitForSteadyPicture(game.page, 250));
-    console.log('ink edge rise on the denser screen: ' + denserRise.toFixed(2) + ' device px');
-    assert.ok(denserRise > 0 && denserRise <= 1.8, 'drawn again from the larger art, as sharp: ' + denserRise);
+    async function followed(what, metrics) {
+      await cdp.send('Emulation.setDeviceMetricsOverride', Object.assign({mobile: true}, metrics));
+      await web.waitForAnswer(game.page, function (ratio) {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        return window.devicePixelRatio === ratio && Math.abs(canvas.width - box.width * ratio) < 1;
+      }, metrics.deviceScaleFactor, 'the canvas with the screen\'s pixels ' + what);
+      const size = await canvasSize(game.page);
+      // The canvas given its new size is blank until the game has drawn the picture in it.
+      const until = Date.now() + web.hangTimeout;
+      let again = 0;
+      while (again === 0 && Date.now() < until) again = inkEdgeRise(await web.waitForSteadyPicture(game.page, 250));
+      console.log(what + ': canvas ' + size.width + ' x ' + size.height + ' at ' + size.ratio + ', ink edge rise ' +
+                  again.toFixed(2) + ' device px');
+      assert.ok(again <= 1.8, 'drawn again ' + what + ', as sharp: ' + again);
+    }
+    // The browser zoomed in: 25 % more device pixels to each CSS px, and fewer CSS px on the screen.
+    await followed('after a zoom', {width: 732, height: 330, deviceScaleFactor: 3.28125});
+    // A denser screen. (Headless, a change of the ratio alone reaches the page as no event at all;
+    // the window's size changes too here, as it does on a screen of another size.)
+    await followed('on a denser screen', {width: 900, height: 400, deviceScaleFactor: 3.5});
+    assert.ok((await canvasSize(game.page)).width > 1800, 'the denser screen\'s canvas');
     assert.ok(site.sent.files.includes('grafika1@3x.png'), 'the art at three times fetched for it');
     assertNoConsoleErrors(game);
     await context.close();
