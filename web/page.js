@@ -414,12 +414,25 @@
   // its first file to its last. When a visit begins while the last release is still in charge
   // (another page of it open a moment ago, or this one loaded again), this page makes way before
   // the game starts: the new release takes over, and the page loads again as the new release.
+  // The new release has taken over when this page's controller changes, or the waiting worker
+  // says it is active (either may come first, or alone); one that does not within a few seconds
+  // (gone, or held up) leaves this page to play the release it was served from, whole, and the
+  // next visit the new one: a page never waits on it for good.
+  const takeOverPatience = 5000;
   function takeNewRelease(waiting) {
+    let decided = false;
+    function decide(reload) {
+      if (decided) return;
+      decided = true;
+      if (reload) location.reload(); else startGame();
+    }
+    navigator.serviceWorker.addEventListener('controllerchange', function () { decide(true); });
     waiting.addEventListener('statechange', function () {
-      if (waiting.state === 'activated') location.reload();
-      if (waiting.state === 'redundant') startGame();  // a newer one came after it
+      if (waiting.state === 'activated') decide(true);
+      if (waiting.state === 'redundant') decide(false);  // a newer one came after it
     });
     waiting.postMessage('take over');
+    setTimeout(function () { decide(false); }, takeOverPatience);
   }
   function startAsTheReleaseKept(workers) {
     workers.getRegistration().then(function (registration) {
