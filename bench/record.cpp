@@ -1,6 +1,7 @@
 // The timing wrap's record (JSON lines, one per stretch, waiting loop or start-up interval) turned
 // into a session's figures: each stretch against the rests it asked for, each waiting loop's
-// frames and flips per second, and the start-up split from the fork to the title's first flip.
+// frames and flips per second, the start-up split from the fork to the title's first flip, the
+// window's size, and the remakes of the pictures at another art scale.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bench.h"
+#include "gfx/atlas.h"
 
 namespace bench {
 
@@ -59,6 +61,7 @@ struct Record {
     std::vector<std::string> waitLines;
     std::vector<Interval> intervals;
     std::optional<double> soundDevice;
+    std::string windowLine;
 };
 
 Stretch stretchOf(const std::string& line)
@@ -81,6 +84,7 @@ Record readRecord(const std::string& path)
         if (!textOf(line, "stretch").empty()) record.stretches.push_back(stretchOf(line));
         if (!textOf(line, "wait").empty()) record.waitLines.push_back(line);
         if (line.find("\"sound_device\"") != std::string::npos) record.soundDevice = numberOf(line, "sound_device");
+        if (line.find("\"window_width\"") != std::string::npos) record.windowLine = line;
         if (!textOf(line, "interval").empty()) {
             record.intervals.push_back({textOf(line, "interval"), integerOf(line, "begin_ns"), integerOf(line, "end_ns")});
         }
@@ -208,6 +212,43 @@ void addStartup(const std::vector<Interval>& intervals, long long fork, Figures&
     figures["startup.firstFlip"] = secondsBetween(flip->begin, flip->end);
 }
 
+// ---- The window, and the pictures remade at another art scale ----
+
+// The size the game asked for and the size it got (the timing wrap's, where they differ).
+void addWindow(const std::string& line, Figures& figures)
+{
+    if (line.empty()) return;
+    for (const char* field : {"window_asked_width", "window_asked_height", "window_width", "window_height"}) {
+        figures[std::string("window.") + field] = numberOf(line, field);
+    }
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// For each art scale remade to: how many remakes, the median time of one, and the median time
+// from its start to the end of the flip that first shows the remade pictures.
+void addRemakes(const std::vector<Interval>& intervals, Figures& figures)
+{
+    for (int k = 1; k <= atlas::largestArtScale; ++k) {
+        std::vector<double> remakes, shown;
+        for (const Interval& i : intervals) {
+            if (i.name == "remakeTo" + std::to_string(k)) remakes.push_back(secondsBetween(i.begin, i.end));
+            if (i.name == "remakeShownTo" + std::to_string(k)) shown.push_back(secondsBetween(i.begin, i.end));
+        }
+        const std::string key = "remake.to" + std::to_string(k) + ".";
+        if (!remakes.empty()) {
+            figures[key + "count"] = static_cast<double>(remakes.size());
+            figures[key + "seconds"] = medianOf(remakes);
+        }
+        if (!shown.empty()) figures[key + "shownSeconds"] = medianOf(shown);
+    }
+}
+
 }  // namespace
 
 void addRecordedFigures(const std::string& recordPath, long long forkNanoseconds, const CpuWindows& cpuWindows,
@@ -217,6 +258,8 @@ void addRecordedFigures(const std::string& recordPath, long long forkNanoseconds
     addStretches(record.stretches, figures);
     addWaits(record.waitLines, cpuWindows, figures);
     addStartup(record.intervals, forkNanoseconds, figures);
+    addWindow(record.windowLine, figures);
+    addRemakes(record.intervals, figures);
     if (record.soundDevice) figures["soundDevice"] = *record.soundDevice;
 }
 

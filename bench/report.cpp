@@ -1,6 +1,7 @@
 // The comparison of the two revisions: medians over the runs of every figure, the table of the
 // team's goals (before, after, their ratio, the goal, whether it is met and by how much it is
-// missed), the split behind each figure, and the same as JSON.
+// missed), the split behind each figure, and the same as JSON. Played in windows of several sizes,
+// also a table per art scale of the goals for larger screens, and the resizes timed.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -36,6 +37,21 @@ constexpr double soundStartLateGoalMs = 30;
 constexpr double startedShareGoal = 1.0;
 constexpr double heardShareGoal = 1.0;
 constexpr double soundedShareGoal = 0.95;
+
+// On a larger screen the waiting screens still wake about once a second, as at the picture's own
+// size (0.8-1.25 there: the library's X11 event thread, which the game has wait 1 s).
+constexpr double largerWaitingWakeupsGoal = 1.5;
+// Start-up and the whole resident memory at each art scale, where the team set a goal.
+struct ScaleGoals {
+    int artScale;
+    std::optional<double> startupSeconds;
+    std::optional<double> totalMemoryMegabytes;  // VmHWM
+};
+constexpr ScaleGoals scaleGoals[] = {
+    {1, 0.25, std::nullopt},
+    {2, std::nullopt, std::nullopt},
+    {3, 0.5, 150.0},
+};
 
 // ---- Medians ----
 
@@ -172,11 +188,11 @@ std::optional<double> ratioOf(std::optional<double> before, std::optional<double
 
 // ---- Printing ----
 
-void printGoals(const Comparison& c)
+void printGoals(const Comparison& c, const std::vector<GoalRow>& rows)
 {
     std::printf("\n%-58s %9s %9s %7s %7s  %-22s %s\n", "figure (medians)", c.before.label.c_str(),
                 c.after.label.c_str(), "ratio", "goal", "met", "after, lowest-highest run");
-    for (const GoalRow& row : goalRows(c)) {
+    for (const GoalRow& row : rows) {
         const auto before = medianOf(c.beforeRuns, row.key);
         const auto after = medianOf(c.afterRuns, row.key);
         const std::string goal = row.goal ? (row.atLeast ? ">= " : "<= ") + formatted(row.goal, "%.3g") : "-";
@@ -328,18 +344,17 @@ std::string number(std::optional<double> value)
     return out.str();
 }
 
-void writeGoals(std::ostream& js, const Comparison& c)
+void writeGoals(std::ostream& js, const Comparison& c, const std::vector<GoalRow>& rows)
 {
     js << "  \"goals\": [\n";
-    const std::vector<GoalRow> rows = goalRows(c);
     for (size_t i = 0; i < rows.size(); ++i) {
         const GoalRow& row = rows[i];
         const auto before = medianOf(c.beforeRuns, row.key);
         const auto after = medianOf(c.afterRuns, row.key);
         js << "    {\"figure\": " << quoted(row.label) << ", \"key\": " << quoted(row.key) << ", \"unit\": "
            << quoted(row.unit) << ", \"before\": " << number(before) << ", \"after\": " << number(after)
-           << ", \"goal\": " << number(row.goal) << ", \"met\": " << quoted(verdict(row, after)) << "}"
-           << (i + 1 < rows.size() ? ",\n" : "\n");
+           << ", \"ratio\": " << number(ratioOf(before, after)) << ", \"goal\": " << number(row.goal)
+           << ", \"met\": " << quoted(verdict(row, after)) << "}" << (i + 1 < rows.size() ? ",\n" : "\n");
     }
     js << "  ],\n";
 }
@@ -374,11 +389,104 @@ void writeRuns(std::ostream& js, const char* name, const std::vector<SessionResu
     js << "  ]" << (last ? "\n" : ",\n");
 }
 
+// One comparison's fields of the JSON object, as the file of a single window holds them.
+void writeComparison(std::ostream& js, const Comparison& c, const std::vector<GoalRow>& rows)
+{
+    js << "  \"before\": " << quoted(c.before.label) << ",\n  \"after\": " << quoted(c.after.label) << ",\n";
+    js << "  \"runs\": " << c.afterRuns.size() << ",\n";
+    js << "  \"load_at_start\": " << quoted(c.loadAtStart) << ",\n  \"load_at_end\": " << quoted(c.loadAtEnd) << ",\n";
+    writeGoals(js, c, rows);
+    writeMedians(js, c);
+    writeRuns(js, "before_runs", c.beforeRuns, false);
+    writeRuns(js, "after_runs", c.afterRuns, true);
+}
+
+// JSON lines nested one level deeper.
+std::string indented(const std::string& text)
+{
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) out += "  " + line + "\n";
+    return out;
+}
+
+// ---- Per art scale ----
+
+const ScaleGoals& goalsAt(int artScale)
+{
+    for (const ScaleGoals& goals : scaleGoals) {
+        if (goals.artScale == artScale) return goals;
+    }
+    return scaleGoals[0];
+}
+
+// The figures the goals for larger screens name: every animation against its rests, the waiting
+// screens' wake-ups and CPU, start-up, the peak of the resident memory; and the window's size as
+// each game asked for it.
+std::vector<GoalRow> scaleRows(const Comparison& c, int artScale)
+{
+    std::vector<GoalRow> rows;
+    for (const StretchName& s : stretchNames) {
+        if (!s.animation) continue;
+        for (const char* animations : animationSettings) {
+            const std::string key = std::string("stretch.") + s.stretch + "." + animations + ".ratio";
+            if (!medianOf(c.beforeRuns, key) && !medianOf(c.afterRuns, key)) continue;
+            rows.push_back({std::string("animation: ") + s.shown + ", animations " + animations + ", real / rests", key,
+                            animationRatioGoal, "x"});
+        }
+    }
+    for (const WaitingLoop& w : waitingLoops) {
+        const std::string key = std::string("wait.") + w.loop + ".";
+        rows.push_back({std::string("waiting: ") + w.screen + ", game wake-ups", key + "gameWakeups",
+                        largerWaitingWakeupsGoal, "/s"});
+        rows.push_back({std::string("waiting: ") + w.screen + ", game CPU (schedstat)", key + "gameCoresExact",
+                        waitingGameCoresGoal, "cores"});
+        rows.push_back({std::string("waiting: ") + w.screen + ", game + Xvfb (ticks)", key + "cores", std::nullopt,
+                        "cores"});
+    }
+    const ScaleGoals& goals = goalsAt(artScale);
+    rows.push_back({"start-up: fork to the title's first flip", "startup.firstFrame", goals.startupSeconds, "s"});
+    rows.push_back({"start-up: of it initGame", "startup.initGame", std::nullopt, "s"});
+    rows.push_back({"start-up: of it buildCardFaces", "startup.buildCardFaces", std::nullopt, "s"});
+    rows.push_back({"memory: total resident (VmHWM, peak)", "memory.totalPeakMb", goals.totalMemoryMegabytes, "MB"});
+    rows.push_back({"memory: the game's own (RssAnon, peak)", "memory.anonPeakMb", std::nullopt, "MB"});
+    rows.push_back({"window: width the game asked for", "window.window_asked_width", std::nullopt, "px"});
+    rows.push_back({"window: width it opened at", "window.window_width", std::nullopt, "px"});
+    return rows;
+}
+
+// ---- Resizes ----
+
+// The figures of the resizes; the game's remakes to the larger size's art scale and to scale 1.
+std::vector<GoalRow> resizeRows(int artScale)
+{
+    const std::string remakeToLarger = "remake.to" + std::to_string(artScale) + ".";
+    return {
+        {"resize to the larger size: until the window shows its picture (median)", "resize.toLarger.seconds",
+         std::nullopt, "s"},
+        {"  lowest of the repetitions", "resize.toLarger.lowest", std::nullopt, "s"},
+        {"  highest of the repetitions", "resize.toLarger.highest", std::nullopt, "s"},
+        {"  the game's remake of every picture (median)",  remakeToLarger + "seconds", std::nullopt, "s"},
+        {"  the remake's start to its first flip's end (median)",  remakeToLarger + "shownSeconds", std::nullopt, "s"},
+        {"  dealt cards drawn from the sheet of the larger scale, of 20", "resize.cardsAtLargerSize", std::nullopt, "cards"},
+        {"resize back: until the window shows its picture (median)", "resize.toSmaller.seconds", std::nullopt, "s"},
+        {"  the game's remake at scale 1 (median)", "remake.to1.seconds", std::nullopt, "s"},
+        {"  dealt cards drawn from the sheet of scale 1, of 20", "resize.cardsAtOwnSize", std::nullopt, "cards"},
+    };
+}
+
+void printResizes(const Comparison& c, const WindowSize& to)
+{
+    std::printf("\n==== resized from %s to %s and back at the first dealing wait, watched from outside ====\n",
+                WindowSize{}.name().c_str(), to.name().c_str());
+    printGoals(c, resizeRows(to.artScale()));
+}
+
 }  // namespace
 
 void printReport(const Comparison& c)
 {
-    printGoals(c);
+    printGoals(c, goalRows(c));
     printStretchSplit(c);
     printWaitSplit(c);
     printSoundSplit(c);
@@ -392,14 +500,63 @@ void writeJson(const Comparison& c, const std::string& path)
 {
     std::ostringstream js;
     js << "{\n  \"machine\": {\"display\": \"Xvfb 1024x768x24, Mesa software GL\", \"build\": \"Release\"},\n";
-    js << "  \"before\": " << quoted(c.before.label) << ",\n  \"after\": " << quoted(c.after.label) << ",\n";
-    js << "  \"runs\": " << c.afterRuns.size() << ",\n";
-    js << "  \"load_at_start\": " << quoted(c.loadAtStart) << ",\n  \"load_at_end\": " << quoted(c.loadAtEnd) << ",\n";
-    writeGoals(js, c);
-    writeMedians(js, c);
-    writeRuns(js, "before_runs", c.beforeRuns, false);
-    writeRuns(js, "after_runs", c.afterRuns, true);
+    writeComparison(js, c, goalRows(c));
     js << "}\n";
+    std::ofstream(path) << js.str();
+}
+
+void printScaledReport(const ScaledComparison& c)
+{
+    for (const auto& [window, comparison] : c.byWindow) {
+        std::printf("\n==== window %s (art scale %d) ====\n", window.name().c_str(), window.artScale());
+        printReport(comparison);
+    }
+    for (const auto& [window, comparison] : c.byWindow) {
+        std::printf("\n==== per art scale: window %s, art scale %d ====\n", window.name().c_str(), window.artScale());
+        printGoals(comparison, scaleRows(comparison, window.artScale()));
+    }
+    if (!c.resize.afterRuns.empty()) printResizes(c.resize, c.resizedTo);
+    std::printf("\nload average over the whole run (1, 5, 15 min, running/all, last pid): at the start %s; at the end %s\n",
+                c.byWindow.front().second.loadAtStart.c_str(),
+                (c.resize.loadAtEnd.empty() ? c.byWindow.back().second.loadAtEnd : c.resize.loadAtEnd).c_str());
+}
+
+void writeScaledJson(const ScaledComparison& c, const std::string& path)
+{
+    std::ostringstream js;
+    const Comparison& first = c.byWindow.front().second;
+    js << "{\n  \"machine\": {\"display\": \"Xvfb, the screen 1.28 times the window, Mesa software GL\", "
+          "\"build\": \"Release\"},\n";
+    js << "  \"before\": " << quoted(first.before.label) << ",\n  \"after\": " << quoted(first.after.label) << ",\n";
+    js << "  \"runs\": " << first.afterRuns.size() << ",\n";
+    js << "  \"load_at_start\": " << quoted(first.loadAtStart) << ",\n  \"load_at_end\": "
+       << quoted(c.byWindow.back().second.loadAtEnd) << ",\n";
+    js << "  \"per_scale\": [\n";
+    for (size_t i = 0; i < c.byWindow.size(); ++i) {
+        const auto& [window, comparison] = c.byWindow[i];
+        std::ostringstream goals;
+        writeGoals(goals, comparison, scaleRows(comparison, window.artScale()));
+        js << "    {\"window\": " << quoted(window.name()) << ", \"art_scale\": " << window.artScale() << ",\n"
+           << indented(goals.str()) << "      \"load_at_start\": " << quoted(comparison.loadAtStart)
+           << ", \"load_at_end\": " << quoted(comparison.loadAtEnd) << "\n    }"
+           << (i + 1 < c.byWindow.size() ? ",\n" : "\n");
+    }
+    js << "  ],\n";
+    if (!c.resize.afterRuns.empty()) {
+        std::ostringstream resize;
+        writeComparison(resize, c.resize, resizeRows(c.resizedTo.artScale()));
+        js << "  \"resize\": {\"from\": " << quoted(WindowSize{}.name()) << ", \"to\": " << quoted(c.resizedTo.name())
+           << ",\n" << indented(resize.str()) << "  },\n";
+    }
+    js << "  \"windows\": {\n";
+    for (size_t i = 0; i < c.byWindow.size(); ++i) {
+        const auto& [window, comparison] = c.byWindow[i];
+        std::ostringstream whole;
+        writeComparison(whole, comparison, goalRows(comparison));
+        js << "    " << quoted(window.name()) << ": {\n" << indented(indented(whole.str())) << "    }"
+           << (i + 1 < c.byWindow.size() ? ",\n" : "\n");
+    }
+    js << "  }\n}\n";
     std::ofstream(path) << js.str();
 }
 

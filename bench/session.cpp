@@ -1,6 +1,9 @@
 // One session of the benchmark, played as a person would on an X server of its own: xdotool clicks
 // when the timed game announces a waiting loop, CPU read from /proc over each waiting screen, the
-// game's anonymous memory sampled all along, and the timing wrap's record read at the end.
+// game's anonymous memory sampled all along, and the timing wrap's record read at the end. The
+// window may be larger than the picture from the start, the X server's resources giving the
+// desktop's scale; or resized to a larger one and back at the first dealing wait, each resize
+// watched from outside until the window shows the picture it keeps.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -12,6 +15,7 @@
 #include <cstdint>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +23,13 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench.h"
+#include "core/data_names.h"
 #include "e2e/x_session.h"
 #include "input/input.h"
 
@@ -43,7 +49,8 @@ constexpr double cpuWindowSeconds = 4.0;
 constexpr double titleSettleSeconds = 0.2;
 constexpr double titleCpuWindowSeconds = 2.5;
 
-// The pointer rests off every control between clicks; xdotool lets it settle before and after a press.
+// The pointer rests off every control between clicks (picture pixels); xdotool lets it settle
+// before and after a press.
 constexpr int restX = 795;
 constexpr int restY = 5;
 const std::string pointerSettle = "0.05";
@@ -53,6 +60,15 @@ const std::string pointerSettle = "0.05";
 constexpr double soundSettleExtraSeconds = 1.0;
 
 constexpr double tickToRevealPause = 0.3;  // the tick is drawn before the reveal button unlocks
+
+// The desktop's dots per inch at 100 %: Xft.dpi is this times the desktop's scale.
+constexpr double ownDpi = 96.0;
+// The screen leaves as much room around the largest window as 1024 x 768 leaves around 800 x 600.
+constexpr double screenRoom = 1024.0 / windowWidth;
+// The dealt card watched through a resize: the deal's last, on top of its pair at the right of
+// the second row (x 660-669, y 251-270 by the deal's jitter), with its whole jitter around it.
+constexpr PictureRect watchedCard{660, 250, 91, 141};
+
 constexpr double profileSeconds = 2.0;
 constexpr int profileSamplesPerSecond = 1999;
 constexpr double kilobytesPerMegabyte = 1024.0;
@@ -441,12 +457,16 @@ std::string recordPathFor(const Revision& revision)
     return "/tmp/magiczne-pary-bench-" + revision.label + "-" + std::to_string(getpid()) + ".jsonl";
 }
 
+int screenSide(int windowSide) { return static_cast<int>(windowSide * screenRoom); }
+
 class Session {
 public:
-    Session(const Revision& revisionToPlay, const SessionPlan& sessionPlan)
+    // `largest`: the largest window the session will show, which the screen must hold.
+    Session(const Revision& revisionToPlay, const SessionPlan& sessionPlan, const WindowSize& largest)
         : revision(revisionToPlay),
           recordPath(recordPathFor(revisionToPlay)),
           plan(sessionPlan),
+          server(screenSide(largest.width), screenSide(largest.height)),
           soundServer(sessionPlan.withSoundServer),
           game(server, revision.executable, revision.dataDirectory, gameEnvironment())
     {
@@ -478,12 +498,55 @@ public:
         return std::move(result);
     }
 
+    // At the first dealing wait, the window resized to the larger size and back, again and again;
+    // then out. The first resize learns the picture the larger window keeps (and brings the larger
+    // sheet into the page cache); each later one is timed until the window shows that picture, and
+    // each resize back until it shows the picture it had at the start. The game's own record gives
+    // how long its remakes took.
+    SessionResult playResizes(const ResizePlan& resizes)
+    {
+        constexpr double betweenResizes = 0.5;
+        result.loadAtStart = readLoadAverage();
+        waitForEvent("wait dealing");
+        if (!game.findWindow(windowTimeout, plan.window.width, plan.window.height)) fail("no window");
+        Display* const x = server.connection();
+        const RegionPicture own = steadyRegion(x, game.window(), plan.window, watchedCard);
+        countCardsOfSheet("resize.cardsAtOwnSize", resizes.sheetDirectory, 1);
+        const RegionPicture larger = resizeUntilSteady(x, game.window(), resizes.to, watchedCard);
+        if (own.empty() || larger.empty()) fail("the window's picture did not hold still");
+        countCardsOfSheet("resize.cardsAtLargerSize", resizes.sheetDirectory, resizes.to.artScale());
+        if (resizeUntilShown(x, game.window(), plan.window, watchedCard, own) < 0) fail("the first picture never came back");
+        std::vector<double> toLarger, toSmaller;
+        for (int i = 0; i < resizes.repetitions; ++i) {
+            e2e::pause(betweenResizes);
+            toLarger.push_back(resizeUntilShown(x, game.window(), resizes.to, watchedCard, larger));
+            e2e::pause(betweenResizes);
+            toSmaller.push_back(resizeUntilShown(x, game.window(), plan.window, watchedCard, own));
+            if (toLarger.back() < 0 || toSmaller.back() < 0) fail("a resize never showed the picture it showed before");
+        }
+        addSpread("resize.toLarger", toLarger);
+        addSpread("resize.toSmaller", toSmaller);
+        click(HOT_DEAL_OK);
+        waitForEvent("wait table");
+        exitGame();
+        addRecordedFigures(recordPath, nanosecondsOf(game.startedAt()), cpuWindows, result.figures);
+        std::remove(recordPath.c_str());
+        result.loadAtEnd = readLoadAverage();
+        return std::move(result);
+    }
+
 private:
-    // The record's path for the wrap; with a sound server, where the game finds it. Starts the
-    // server first: the game looks for a sound device once, as it starts.
+    // The record's path for the wrap; the desktop's scale in the X server's resources, and the
+    // window's size for a game that would open it at the picture's size whatever that scale; with
+    // a sound server, where the game finds it. Starts the server first: the game looks for a sound
+    // device once, as it starts.
     std::vector<std::string> gameEnvironment()
     {
         std::vector<std::string> environment{"BENCH_RECORD=" + recordPath};
+        if (!plan.window.pictureSize()) {
+            server.setResources("Xft.dpi:\t" + std::to_string(std::lround(ownDpi * plan.window.scale())) + "\n");
+            environment.push_back("BENCH_WINDOW=" + plan.window.name());
+        }
         if (!soundServer.wanted()) return environment;
         constexpr double soundServerTimeout = 10.0;
         if (!soundServer.waitUntilReady(soundServerTimeout)) {
@@ -533,6 +596,14 @@ private:
         fail("no \"" + what + "\" within " + std::to_string(eventTimeout) + " s");
     }
 
+    // The middle of a picture pixel, as the window shows it.
+    std::string inWindow(int x, int y) const
+    {
+        const double k = plan.window.scale();
+        return std::to_string(game.originX() + static_cast<int>((x + 0.5) * k)) + " " +
+               std::to_string(game.originY() + static_cast<int>((y + 0.5) * k));
+    }
+
     // The press is held until the game has taken it for a click: on a loaded machine a press of a
     // set length can fall between two polls. What the driver waits for after a click must follow
     // the click: announcements made before it (a table that waited between the sweep and the
@@ -541,14 +612,49 @@ private:
     {
         const HotRect* target = std::find_if(std::begin(hotRects), std::end(hotRects),
                                              [id](const HotRect& r) { return r.id == id; });
-        const int x = game.originX() + (target->left + target->right) / 2;
-        const int y = game.originY() + (target->top + target->bottom) / 2;
         readFrom = game.output().size();
-        server.xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep " + pointerSettle +
-                       " mousedown 1");
+        server.xdotool("mousemove " + inWindow((target->left + target->right) / 2, (target->top + target->bottom) / 2) +
+                       " sleep " + pointerSettle + " mousedown 1");
         waitForEvent("pressed");
-        server.xdotool("mouseup 1 sleep " + pointerSettle + " mousemove " + std::to_string(game.originX() + restX) +
-                       " " + std::to_string(game.originY() + restY));
+        server.xdotool("mouseup 1 sleep " + pointerSettle + " mousemove " + inWindow(restX, restY));
+    }
+
+    // ---- Resizes ----
+
+    // A sheet loaded once for the driver's whole run: the recognisers keep what they work out of a
+    // sheet by its address.
+    static const e2e::Sheet& sheetAt(const std::string& path, int k)
+    {
+        static std::map<std::string, std::unique_ptr<e2e::Sheet>> loaded;
+        std::unique_ptr<e2e::Sheet>& sheet = loaded[path];
+        if (!sheet) sheet = std::make_unique<e2e::Sheet>(path, k);
+        return *sheet;
+    }
+
+    // How many of the twenty dealt cards the window shows as the sheet of art scale k draws them,
+    // pixel for pixel: all of them where the picture is drawn at that scale, none where a smaller
+    // picture is stretched. The revision's own sheet, or the given folder's where it has none.
+    void countCardsOfSheet(const std::string& key, const std::string& sheetDirectory, int k)
+    {
+        const std::string name = dataFile::sheetAtScale[k - 1];
+        struct stat info;
+        const bool own = stat((revision.dataDirectory + "/" + name).c_str(), &info) == 0;
+        const e2e::Sheet& sheet = sheetAt((own ? revision.dataDirectory : sheetDirectory) + "/" + name, k);
+        e2e::Image shot = game.screenshot();
+        shot.scale = k;
+        const std::vector<e2e::DealtCard> cards = e2e::recogniseDeal(shot, sheet);
+        result.figures[key] = static_cast<double>(
+            std::count_if(cards.begin(), cards.end(), [](const e2e::DealtCard& card) { return card.face >= 0; }));
+    }
+
+    void addSpread(const std::string& key, std::vector<double> values)
+    {
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        result.figures[key + ".seconds"] =
+            values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+        result.figures[key + ".lowest"] = values.front();
+        result.figures[key + ".highest"] = values.back();
     }
 
     // ---- Readings from /proc ----
@@ -661,7 +767,7 @@ private:
     void finishFirstDeal()
     {
         waitForEvent("wait dealing");
-        if (!game.findWindow(windowTimeout)) fail("no window");
+        if (!game.findWindow(windowTimeout, plan.window.width, plan.window.height)) fail("no window");
         measureCpu("dealing", afterSoundsSettle(), cpuWindowSeconds);
         click(HOT_DEAL_OK);
         waitForEvent("wait table");
@@ -759,7 +865,12 @@ std::string readLoadAverage()
 
 SessionResult playSession(const Revision& revision, const SessionPlan& plan)
 {
-    return Session(revision, plan).play();
+    return Session(revision, plan, plan.window).play();
+}
+
+SessionResult playResizeSession(const Revision& revision, const ResizePlan& plan)
+{
+    return Session(revision, SessionPlan{}, plan.to).playResizes(plan);
 }
 
 }  // namespace bench

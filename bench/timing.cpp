@@ -3,8 +3,11 @@
 // bench/CMakeLists.txt. Each wrapper stamps the time and calls the real function, so the game runs
 // unchanged. Announces each waiting loop ("wait <loop> <ns>") and each press a poll took for a
 // click ("pressed <ns>") on standard output for the driver that clicks, and writes the timed
-// stretches, the waiting loops, the start-up intervals and every sample played (with the sound
-// output's openings and closings) as JSON lines to $BENCH_RECORD when the game shuts down.
+// stretches, the waiting loops, the start-up intervals, every remake of the pictures at another art
+// scale and every sample played (with the sound output's openings and closings) as JSON lines to
+// $BENCH_RECORD when the game shuts down. With $BENCH_WINDOW (1600x1200, say) a game that asks for
+// a window of the picture's own size gets one of that size: the size the desktop's scale opens the
+// other game at.
 #define ALLEGRO_UNSTABLE  // al_lock_sample_id: whether a sample stopped was still playing
 #include <allegro5/allegro.h>
 #include <allegro5/allegro_audio.h>
@@ -49,6 +52,8 @@ void realFlipDisplay() asm("__real__Z11flipDisplayv");
 void realRestFrame(double seconds) asm("__real__Z9restFramed") __attribute__((weak));
 // Only the game whose waits sleep has waitForWindowEvent: weak for the same reason.
 bool realWaitForWindowEvent(double until) asm("__real__Z18waitForWindowEventd") __attribute__((weak));
+// Only the game that draws at the window's art scale has remakePictures: weak too.
+void realRemakePictures(int wanted, bool lost) asm("__real__Z14remakePicturesib") __attribute__((weak));
 void realInitGame() asm("__real__Z8initGamev");
 void realBuildCardFaces() asm("__real__Z14buildCardFacesv");
 void realShowTitleScreen() asm("__real__Z15showTitleScreenv");
@@ -69,6 +74,7 @@ void realFadeOutAndShutDown() asm("__real__Z18fadeOutAndShutDownv");
 void wrapFlipDisplay() asm("__wrap__Z11flipDisplayv");
 void wrapRestFrame(double seconds) asm("__wrap__Z9restFramed");
 bool wrapWaitForWindowEvent(double until) asm("__wrap__Z18waitForWindowEventd");
+void wrapRemakePictures(int wanted, bool lost) asm("__wrap__Z14remakePicturesib");
 void wrapInitGame() asm("__wrap__Z8initGamev");
 void wrapBuildCardFaces() asm("__wrap__Z14buildCardFacesv");
 void wrapShowTitleScreen() asm("__wrap__Z15showTitleScreenv");
@@ -329,6 +335,38 @@ void endFlightsAtBanner(int sheetY)
     if (sheetY == atlas::bannerGridY && inOperation("grid")) recordStretch("grid", top.animations, top.from, snapshot());
 }
 
+// ---- The window: the size the game asked for, and the one it got ----
+
+struct WindowOpened {
+    int askedWidth = 0, askedHeight = 0;
+    int width = 0, height = 0;
+};
+WindowOpened windowOpened;
+
+// The size $BENCH_WINDOW gives ("1600x1200") where the game asks for the picture's own; else the
+// size asked.
+std::pair<int, int> windowSizeFor(int w, int h)
+{
+    const char* size = std::getenv("BENCH_WINDOW");
+    int width = 0, height = 0;
+    if (size == nullptr || w != windowWidth || h != windowHeight || std::sscanf(size, "%dx%d", &width, &height) != 2) {
+        return {w, h};
+    }
+    return {width, height};
+}
+
+// ---- Pictures remade at another art scale: how long, and until the next flip shows them ----
+
+constexpr const char* remakeNames[] = {"remakeTo1", "remakeTo2", "remakeTo3"};
+constexpr const char* remakeShownNames[] = {"remakeShownTo1", "remakeShownTo2", "remakeShownTo3"};
+constexpr int namedScales = static_cast<int>(sizeof remakeNames / sizeof remakeNames[0]);
+
+struct RemakeToShow {
+    const char* name = nullptr;  // none while no remake waits for its flip
+    long long begin = 0;
+};
+RemakeToShow remakeToShow;
+
 // ---- Sound: every sample played, and the output's openings and closings ----
 
 // A sample sounds from its first to its last value at or above this fraction of its peak (-40 dB):
@@ -456,6 +494,8 @@ void writeRecord()
     for (const Stretch& s : stretches) writeStretch(out, s);
     for (const WaitPeriod& w : waits) writeWait(out, w);
     std::fprintf(out, "{\"sound_device\": %d}\n", soundDeviceReady ? 1 : 0);
+    std::fprintf(out, "{\"window_asked_width\": %d, \"window_asked_height\": %d, \"window_width\": %d, \"window_height\": %d}\n",
+                 windowOpened.askedWidth, windowOpened.askedHeight, windowOpened.width, windowOpened.height);
     for (const Played& p : played) {
         std::fprintf(out,
                      "{\"played\": \"%s\", \"at_ns\": %lld, \"gain\": %.3f, \"speed\": %.3f, \"seconds\": %.6f, "
@@ -486,6 +526,10 @@ void __wrap_al_flip_display(void)
         firstFlipSeen = true;
         intervals.push_back({"firstFlip", begin, nanosecondsNow()});
     }
+    if (remakeToShow.name != nullptr) {
+        intervals.push_back({remakeToShow.name, remakeToShow.begin, nanosecondsNow()});
+        remakeToShow = {};
+    }
 }
 
 // Outside restFrame (the unpaced game) al_rest's argument is the rest asked; inside it, restFrame
@@ -510,8 +554,10 @@ void __wrap_al_destroy_display(ALLEGRO_DISPLAY* window)
 
 ALLEGRO_DISPLAY* __wrap_al_create_display(int w, int h)
 {
+    const auto [width, height] = windowSizeFor(w, h);
     ALLEGRO_DISPLAY* created = nullptr;
-    timeInterval("createDisplay", [&] { created = __real_al_create_display(w, h); });
+    timeInterval("createDisplay", [&] { created = __real_al_create_display(width, height); });
+    if (created != nullptr) windowOpened = {w, h, width, height};
     return created;
 }
 
@@ -600,6 +646,15 @@ bool wrapWaitForWindowEvent(double until)
     ++totals.sleeps;
     lastFrameEnd = snapshot();
     return woken;
+}
+
+void wrapRemakePictures(int wanted, bool lost)
+{
+    const int k = std::clamp(wanted, 1, namedScales);
+    const long long begin = nanosecondsNow();
+    realRemakePictures(wanted, lost);
+    intervals.push_back({remakeNames[k - 1], begin, nanosecondsNow()});
+    remakeToShow = {remakeShownNames[k - 1], begin};
 }
 
 void wrapRestFrame(double seconds)

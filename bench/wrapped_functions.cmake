@@ -3,7 +3,8 @@
 # for the Windows one.
 # Every function the timing wrap takes over: the name the linker knows it by (mangled for C++; the
 # argument of --wrap) beside its name in the game's code. timing.cpp defines __wrap_<linker name>
-# for each; restFrame exists in the paced game only, waitForWindowEvent in the game whose waits sleep.
+# for each; restFrame exists in the paced game only, waitForWindowEvent in the game whose waits sleep,
+# remakePictures in the game that draws at the window's art scale.
 set(wrappedFunctions
     "al_flip_display                    al_flip_display()"
     "al_rest                            al_rest(double)"
@@ -21,6 +22,7 @@ set(wrappedFunctions
     "_Z11flipDisplayv                   flipDisplay()"
     "_Z9restFramed                      restFrame(double)"
     "_Z18waitForWindowEventd            waitForWindowEvent(double)"
+    "_Z14remakePicturesib               remakePictures(int, bool)"
     "_Z8initGamev                       initGame()"
     "_Z14buildCardFacesv                buildCardFaces()"
     "_Z15showTitleScreenv               showTitleScreen()"
