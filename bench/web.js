@@ -485,6 +485,7 @@ async function judgeAnimation(page, point, rate, browserProcesses) {
     machineBusyCores: gpu.machineBusy(machineBefore, machineAfter) * os.cpus().length,
     windowSeconds: (atWindowEnd.at - before.at) / 1000,
     gpuSeconds: used.gpuSeconds,
+    gpuThreadSeconds: used.gpuThreadSeconds,
     browserSeconds: used.browserSeconds,
     // a window that ends a second after the picture caught up, where that is later
     longWindowSeconds: (after.at - before.at) / 1000,
@@ -529,9 +530,9 @@ const floorVariants = {
   'alpha': {attributes: {alpha: true}},
   'desynchronized': {attributes: {desynchronized: true}},
   'low power': {attributes: {powerPreference: 'low-power'}},
-  'from a texture, card': {texture: {samples: 4, whole: false}},
-  'from a texture, whole': {texture: {samples: 4, whole: true}},
-  'from a texture, whole, not preserved': {texture: {samples: 4, whole: true}, attributes: {preserveDrawingBuffer: false}}
+  'texture card': {texture: {samples: 4, whole: false}},
+  'texture whole': {texture: {samples: 4, whole: true}},
+  'texture whole not preserved': {texture: {samples: 4, whole: true}, attributes: {preserveDrawingBuffer: false}}
 };
 
 // Where a page has placed its canvas (CSS px) and the canvas's own size.
@@ -698,6 +699,12 @@ async function sideBySide(browser, sites, options, webgl) {
 const seconds = (value, digits = 2) => (value === null || value === undefined || Number.isNaN(value) ? '-' : value.toFixed(digits));
 const megabytes = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 
+// The GPU process's threads that used a twentieth of a second or more, busiest first.
+function describeThreads(threads) {
+  return Object.entries(threads || {}).filter(([, s]) => s >= 0.05).sort((a, b) => b[1] - a[1])
+    .map(([name, s]) => name + ' ' + seconds(s)).join(', ');
+}
+
 function describeJudged(name, judged) {
   let line = '    ' + name.padEnd(22) + ' GPU ' + seconds(judged.gpuSeconds) + ' s' +
     (judged.gpuAgainstCheapest !== undefined ? ' = ' + seconds(judged.gpuAgainstCheapest) + ' x the cheapest floor of its size, ' +
@@ -707,6 +714,7 @@ function describeJudged(name, judged) {
     seconds(judged.catchUp, 3) + ' (over at ' + seconds(judged.animationOverSeconds) + ' s, next display frame ' +
     seconds(judged.displayFrameSeconds) + ' s, read asked ' + seconds(judged.readAskedSeconds) + ' s, took ' + seconds(judged.readSeconds, 3) + ' s)';
   if (judged.floorFrames) line += ', ' + judged.floorFrames + ' frames';
+  line += '; GPU threads ' + describeThreads(judged.gpuThreadSeconds);
   if (judged.gameLoopSeconds !== null && judged.floorFrames === undefined) line += ', game loop ' + seconds(judged.gameLoopSeconds) + ' s';
   if (judged.restsAfterRead) line += '; ' + judged.restsAfterRead + ' RESTS AFTER THE READ';
   if (judged.consoleErrors && judged.consoleErrors.length) line += '; console errors: ' + judged.consoleErrors.join(' | ');
@@ -900,7 +908,7 @@ async function gameContext(browser, site) {
   }
 }
 
-(async function main() {
+async function main() {
   const options = parseArguments(process.argv.slice(2));
   const site = await web.serve(web.siteFolder, web.sitePath);
   const others = [];
@@ -933,10 +941,17 @@ async function gameContext(browser, site) {
     for (const [, server] of others) await server.stop();
   }
   if (options.output) fs.writeFileSync(options.output, JSON.stringify(results, null, 2) + '\n');
-})().catch(function (error) {
-  console.error(error);
-  process.exit(1);
-});
+}
+
+module.exports = {emulations, newContext, installWatch, instrumentPage, floorPage, floorsFor, placements, gameContext,
+                  clickUntilAsleep, dealOkPoint, judgeAnimation};
+
+if (require.main === module) {
+  main().catch(function (error) {
+    console.error(error);
+    process.exit(1);
+  });
+}
 
 // The first session's figures, as they were printed before the side-by-side part.
 function printFirstSession(results) {
