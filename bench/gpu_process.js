@@ -73,8 +73,34 @@ function findBrowser(owner = process.pid) {
   return {browser, gpu: gpus[0]};
 }
 
-// CPU seconds so far: of the GPU process, and of the browser with every process below it (each
-// process by pid and start time, so that a pid used again is not taken for the same process).
+// The CPU seconds of each thread of a process so far, by thread id, with the thread's name
+// (/proc/<pid>/task/<tid>/comm: the GPU process's main thread is named after the program,
+// SwiftShader's rasterising threads Thread<00>, Thread<01>, ..., the display compositor's
+// VizCompositorTh).
+function threadSeconds(pid) {
+  const threads = {};
+  let tids = [];
+  try {
+    tids = fs.readdirSync('/proc/' + pid + '/task');
+  } catch (error) {
+    return threads;  // the process has ended
+  }
+  for (const tid of tids) {
+    try {
+      const name = fs.readFileSync('/proc/' + pid + '/task/' + tid + '/comm', 'utf8').trim();
+      const text = fs.readFileSync('/proc/' + pid + '/task/' + tid + '/stat', 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      threads[tid] = {name, seconds: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond};
+    } catch (error) {
+      // the thread has ended
+    }
+  }
+  return threads;
+}
+
+// CPU seconds so far: of the GPU process and each of its threads, and of the browser with every
+// process below it (each process by pid and start time, so that a pid used again is not taken for
+// the same process).
 function sample(found) {
   const gpu = readStat(found.gpu);
   const processes = {};
@@ -82,17 +108,25 @@ function sample(found) {
     const stat = readStat(pid);
     if (stat) processes[pid + '@' + stat.startTime] = stat.ticks / ticksPerSecond;
   }
-  return {at: Date.now(), gpuSeconds: gpu ? gpu.ticks / ticksPerSecond : NaN, gpuStart: gpu && gpu.startTime, processes};
+  return {at: Date.now(), gpuSeconds: gpu ? gpu.ticks / ticksPerSecond : NaN, gpuStart: gpu && gpu.startTime, processes,
+          gpuThreads: threadSeconds(found.gpu)};
 }
 
-// The CPU spent between two samples: the GPU process's (NaN if it was replaced meanwhile), and
-// the whole browser's (a process that ended in between loses what it spent after the first
-// sample; one that began counts whole).
+// The CPU spent between two samples: the GPU process's (NaN if it was replaced meanwhile), by
+// its threads' names (a thread that began in between counts whole), and the whole browser's (a
+// process that ended in between loses what it spent after the first sample; one that began counts
+// whole).
 function spent(before, after) {
   let browserSeconds = 0;
   for (const [key, seconds] of Object.entries(after.processes)) browserSeconds += seconds - (before.processes[key] || 0);
   const sameGpu = before.gpuStart === after.gpuStart;
-  return {gpuSeconds: sameGpu ? after.gpuSeconds - before.gpuSeconds : NaN, browserSeconds};
+  const gpuThreadSeconds = {};
+  for (const [tid, {name, seconds}] of Object.entries(sameGpu ? after.gpuThreads : {})) {
+    const earlier = before.gpuThreads[tid];
+    const used = seconds - (earlier && earlier.name === name ? earlier.seconds : 0);
+    gpuThreadSeconds[name] = (gpuThreadSeconds[name] || 0) + used;
+  }
+  return {gpuSeconds: sameGpu ? after.gpuSeconds - before.gpuSeconds : NaN, gpuThreadSeconds, browserSeconds};
 }
 
 // The whole machine's CPU from /proc/stat: busy and all ticks, summed over its cores.
