@@ -9,9 +9,10 @@
 # --sound-only plays only the sessions with a sound server; --idle-sink leaves its sink with nothing
 # else to play while it records (see bench/README.md). --window plays the sessions in windows of
 # each size given from the start, the desktop's scale set to match; --resize also times resizes
-# from the picture's size to the one given and back.
+# from the picture's size to the one given and back. --deals plays that many deals a session
+# (a shorter run).
 #   bench/run.sh [--baseline REV] [--runs N] [--without-sound | --sound-only] [--idle-sink]
-#                [--window WxH[,WxH...]] [--resize WxH] [results.json]
+#                [--window WxH[,WxH...]] [--resize WxH] [--deals N] [results.json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,8 +25,8 @@ while [[ $# -gt 0 ]]; do
     --baseline) baseline="$2"; shift 2 ;;
     --runs) runs="$2"; shift 2 ;;
     --without-sound | --sound-only | --idle-sink) driverOptions+=("$1"); shift ;;
-    --window | --resize) driverOptions+=("$1" "$2"); shift 2 ;;
-    -h | --help) sed -n '2,15p' "$0"; exit 0 ;;
+    --window | --resize | --deals) driverOptions+=("$1" "$2"); shift 2 ;;
+    -h | --help) sed -n '2,16p' "$0"; exit 0 ;;
     *) results="$1"; shift ;;
     esac
 done
