@@ -26,7 +26,7 @@ while [[ $# -gt 0 ]]; do
     --runs) runs="$2"; shift 2 ;;
     --without-sound | --sound-only | --idle-sink) driverOptions+=("$1"); shift ;;
     --window | --resize | --deals) driverOptions+=("$1" "$2"); shift 2 ;;
-    -h | --help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,15p' "$0"; exit 0 ;;
     *) results="$1"; shift ;;
     esac
 done
