@@ -104,6 +104,20 @@ struct GoalRow {
     bool atLeast = false;  // the goal is a floor, not a ceiling
 };
 
+// Every animation that either game played, with and without animations, against its rests.
+void addAnimationRows(std::vector<GoalRow>& rows, const Comparison& c)
+{
+    for (const StretchName& s : stretchNames) {
+        if (!s.animation) continue;
+        for (const char* animations : animationSettings) {
+            const std::string key = std::string("stretch.") + s.stretch + "." + animations + ".ratio";
+            if (!medianOf(c.beforeRuns, key) && !medianOf(c.afterRuns, key)) continue;
+            rows.push_back({std::string("animation: ") + s.shown + ", animations " + animations + ", real / rests", key,
+                            animationRatioGoal, "x"});
+        }
+    }
+}
+
 std::vector<GoalRow> goalRows(const Comparison& c)
 {
     std::vector<GoalRow> rows;
@@ -143,15 +157,7 @@ std::vector<GoalRow> goalRows(const Comparison& c)
                             sound + "recording.sounded." + name + ".lowest", soundedShareGoal, "share", true});
         }
     }
-    for (const StretchName& s : stretchNames) {
-        if (!s.animation) continue;
-        for (const char* animations : animationSettings) {
-            const std::string key = std::string("stretch.") + s.stretch + "." + animations + ".ratio";
-            if (!medianOf(c.beforeRuns, key) && !medianOf(c.afterRuns, key)) continue;
-            rows.push_back({std::string("animation: ") + s.shown + ", animations " + animations + ", real / rests", key,
-                            animationRatioGoal, "x"});
-        }
-    }
+    addAnimationRows(rows, c);
     rows.push_back({"start-up: fork to the title's first flip", "startup.firstFrame", startupSecondsGoal, "s"});
     rows.push_back({"memory: the game's own (RssAnon, peak)", "memory.anonPeakMb", ownMemoryMegabytesGoal, "MB"});
     rows.push_back({"memory: total resident (VmHWM, peak)", "memory.totalPeakMb", std::nullopt, "MB"});
@@ -426,15 +432,7 @@ const ScaleGoals& goalsAt(int artScale)
 std::vector<GoalRow> scaleRows(const Comparison& c, int artScale)
 {
     std::vector<GoalRow> rows;
-    for (const StretchName& s : stretchNames) {
-        if (!s.animation) continue;
-        for (const char* animations : animationSettings) {
-            const std::string key = std::string("stretch.") + s.stretch + "." + animations + ".ratio";
-            if (!medianOf(c.beforeRuns, key) && !medianOf(c.afterRuns, key)) continue;
-            rows.push_back({std::string("animation: ") + s.shown + ", animations " + animations + ", real / rests", key,
-                            animationRatioGoal, "x"});
-        }
-    }
+    addAnimationRows(rows, c);
     for (const WaitingLoop& w : waitingLoops) {
         const std::string key = std::string("wait.") + w.loop + ".";
         rows.push_back({std::string("waiting: ") + w.screen + ", game wake-ups", key + "gameWakeups",
