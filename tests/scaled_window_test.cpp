@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/anim.h"
 #include "app/app.h"
 #include "core/game_state.h"
 #include "platform/platform.h"
@@ -661,6 +662,39 @@ TEST_P(ArtScale, EveryScreenShowsThePiecesPaintedAtItsScale)
     EXPECT_EQ(columnsNotOfPiece(harness::capture(canvas), atlas::titleLogo, 160, 140, 490), 0) << "the title's logo";
     runMainTableScreen();
     EXPECT_EQ(checkedScreens, 4);
+}
+
+// Taking the grid's cards off draws each frame only where a card left, at every art scale: every
+// frame the window shows is the whole frame, the cards left as the sheet paints them and the
+// table where the others lay.
+TEST_P(ArtScale, SweepingTheGridShowsEveryFrameWhole)
+{
+    const int k = GetParam();
+    ASSERT_TRUE(startInWindowOf({windowWidth * k, windowHeight * k}));
+    harness::layGrid();
+    const Picture table = harness::capture(background);
+    std::vector<Picture> shown, drawn;
+    harness::beforeWindowFlip([&] {
+        shown.push_back(harness::capture(al_get_backbuffer(display)));
+        drawn.push_back(harness::capture());
+    });
+    sweepGrid();
+    harness::beforeWindowFlip({});
+    ASSERT_EQ(shown.size(), static_cast<size_t>(slotCount));
+    for (int frame = 0; frame < slotCount; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        EXPECT_TRUE(shown[frame] == drawn[frame]) << "the window shows the back buffer";
+        const int left = slotCount - 1 - frame;
+        for (int s = 0; s < slotCount; ++s) {
+            if (s < left) {
+                EXPECT_EQ(missesOf(drawn[frame], atlas::cardFaceOf(slotCard[s]), static_cast<float>(cardX[s]),
+                                   static_cast<float>(cardY[s])), 0) << "slot " << s;
+            } else {
+                EXPECT_TRUE(drawn[frame].sameRegion(table, cardX[s] * k, cardY[s] * k, atlas::cardWidth * k,
+                                                    atlas::cardHeight * k)) << "slot " << s << " taken off";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ArtScale, testing::Values(2, 3), scaleName);

@@ -46,20 +46,34 @@ void drawGridCards(int count)
     }
 }
 
-void showDealtCardsLeft(int count)
+// Where card j of the table lies.
+Area cardArea(int j)
 {
-    drawBitmap(background, 0, 0);
-    drawDealtCards(count);
+    return {cardX[j], cardY[j], cardX[j] + atlas::cardWidth, cardY[j] + atlas::cardHeight};
+}
+
+// A frame of cards taken off one by one, from the top: after the first, each differs from the
+// last only where the card taken off lay, and is drawn there alone.
+void showCardsLeft(int count, int total, void (*drawFrame)(int))
+{
+    const bool oneCardLess = count < total - 1;
+    if (oneCardLess) limitDrawingTo(cardArea(count));
+    drawFrame(count);
+    if (oneCardLess) drawEverywhere();
     flipDisplay();
     restFrame(takeOffFrameRest);
 }
 
-void showGridCardsLeft(int count)
+void drawTableWithDealtCards(int count)
+{
+    drawBitmap(background, 0, 0);
+    drawDealtCards(count);
+}
+
+void drawGridWithCards(int count)
 {
     drawInPlaceScaled(background, gridRegionX, gridRegionY, gridRegionWidth, gridRegionHeight);
     drawGridCards(count);
-    flipDisplay();
-    restFrame(takeOffFrameRest);
 }
 
 void flyBackToDeck()
@@ -83,9 +97,11 @@ void gatherDealtCards()
 {
     if (escapeDown()) return;
     if (soundsOn == 1) playOnce(sweepSound, gatherGain, gatherSpeed);
-    for (int left = dealtCardCount - 1; left >= 0 && !escapeDown(); --left) showDealtCardsLeft(left);
+    for (int left = dealtCardCount - 1; left >= 0 && !escapeDown(); --left) {
+        showCardsLeft(left, dealtCardCount, drawTableWithDealtCards);
+    }
     if (escapeDown()) return;
-    showDealtCardsLeft(0);  // the empty table is shown for two frames
+    showCardsLeft(0, dealtCardCount, drawTableWithDealtCards);  // the empty table is shown for two frames
 }
 
 void returnDeck()
@@ -108,6 +124,6 @@ void sweepGrid()
     if (soundsOn == 1) playOnce(sweepSound, sweepGain, sweepSpeed);
     for (int left = slotCount - 1; left >= 0 && !escapeDown(); --left) {
         if (left == sweepSoundAgainAt && soundsOn == 1) playOnce(sweepSound, sweepGain, sweepSpeed);
-        showGridCardsLeft(left);
+        showCardsLeft(left, slotCount, drawGridWithCards);
     }
 }

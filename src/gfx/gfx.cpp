@@ -6,6 +6,7 @@
 #include <allegro5/allegro_primitives.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "core/game_state.h"
 #include "gfx/drawing.h"
@@ -24,6 +25,9 @@ constexpr int restoredTopRows = 50;  // the strip is 35 rows from y 20, so its l
 constexpr float blendMargin = 1;
 
 float fl(int v) { return static_cast<float>(v); }
+
+// Where draws may change the current target, set by limitDrawingTo; none: everywhere.
+std::optional<Area> drawingLimit;
 float scale() { return fl(artScale); }
 
 // A bitmap's size in picture pixels: the game's pictures hold artScale pixels for each.
@@ -181,8 +185,28 @@ void perform(Draw d)
 {
     findReach(d);
     execute(d);
-    noteDrawn(d.left, d.top, d.right - d.left, d.bottom - d.top);
-    keep(d);
+    float left = d.left, top = d.top, right = d.right, bottom = d.bottom;
+    if (drawingLimit) {
+        left = std::max(left, fl(drawingLimit->left));
+        top = std::max(top, fl(drawingLimit->top));
+        right = std::min(right, fl(drawingLimit->right));
+        bottom = std::min(bottom, fl(drawingLimit->bottom));
+    }
+    if (right > left && bottom > top) noteDrawn(left, top, right - left, bottom - top);
+    keep(d);  // the whole draw: outside the limit the target holds what it would have made
+}
+
+void limitDrawingTo(const Area& area)
+{
+    drawingLimit = area;
+    al_set_clipping_rectangle(area.left * artScale, area.top * artScale, area.width() * artScale,
+                              area.height() * artScale);
+}
+
+void drawEverywhere()
+{
+    drawingLimit.reset();
+    al_reset_clipping_rectangle();
 }
 
 ALLEGRO_COLOR mapTint(const Tint& tint) { return al_map_rgba(tint.r, tint.g, tint.b, tint.a); }

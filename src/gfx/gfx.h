@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/atlas.h"
+#include "platform/platform.h"
 
 // A tint's four components, 0..255, as given to al_map_rgba.
 struct Tint {
@@ -58,6 +59,13 @@ void drawRoundedFrame(float left, float top, float right, float bottom, float ra
 
 // The whole target cleared to one colour (al_clear_to_color).
 void clearPicture(ALLEGRO_COLOR colour);
+
+// From limitDrawingTo until drawEverywhere, draws on the current target change only the given
+// area (picture pixels, whole): for a frame drawn whole that differs from the last in that area
+// alone, which then costs that area alone at any art scale. What the target is known to hold is
+// the whole frame's draws, as without the limit.
+void limitDrawingTo(const Area& area);
+void drawEverywhere();
 
 // Draws canvas onto the back buffer, which must be the target: the same picture as drawing it
 // whole at (0, 0), copied only where the two may differ.
