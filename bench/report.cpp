@@ -41,11 +41,13 @@ constexpr double soundedShareGoal = 0.95;
 // On a larger screen the waiting screens still wake about once a second, as at the picture's own
 // size (0.8-1.25 there: the library's X11 event thread, which the game has wait 1 s).
 constexpr double largerWaitingWakeupsGoal = 1.5;
-// Start-up and the whole resident memory at each art scale, where the team set a goal.
+// Start-up and the game's own memory at each art scale, where the team set a goal: its anonymous
+// resident memory, as at the picture's size (the rest of the resident memory is the libraries'
+// mapped files, about 71 MB whatever the scale).
 struct ScaleGoals {
     int artScale;
     std::optional<double> startupSeconds;
-    std::optional<double> totalMemoryMegabytes;  // VmHWM
+    std::optional<double> ownMemoryMegabytes;  // RssAnon
 };
 constexpr ScaleGoals scaleGoals[] = {
     {1, 0.25, std::nullopt},
@@ -446,8 +448,8 @@ std::vector<GoalRow> scaleRows(const Comparison& c, int artScale)
     rows.push_back({"start-up: fork to the title's first flip", "startup.firstFrame", goals.startupSeconds, "s"});
     rows.push_back({"start-up: of it initGame", "startup.initGame", std::nullopt, "s"});
     rows.push_back({"start-up: of it buildCardFaces", "startup.buildCardFaces", std::nullopt, "s"});
-    rows.push_back({"memory: total resident (VmHWM, peak)", "memory.totalPeakMb", goals.totalMemoryMegabytes, "MB"});
-    rows.push_back({"memory: the game's own (RssAnon, peak)", "memory.anonPeakMb", std::nullopt, "MB"});
+    rows.push_back({"memory: the game's own (RssAnon, peak)", "memory.anonPeakMb", goals.ownMemoryMegabytes, "MB"});
+    rows.push_back({"memory: total resident (VmHWM, peak)", "memory.totalPeakMb", std::nullopt, "MB"});
     rows.push_back({"window: width the game asked for", "window.window_asked_width", std::nullopt, "px"});
     rows.push_back({"window: width it opened at", "window.window_width", std::nullopt, "px"});
     return rows;
