@@ -80,6 +80,7 @@ struct WindowRecipe {
     int fallbackRenderer;    // tried when the preferred one opens no window; 0: none
     bool singleBuffered;     // asked to be single-buffered unless a test says otherwise
     const char* title;       // nullptr: the library's own
+    bool keepsPicture = false;  // keeps what it shows across a flip, whatever the library reports
 };
 WindowRecipe windowRecipe();
 

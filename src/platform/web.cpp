@@ -59,7 +59,12 @@ void yieldToPage(double milliseconds)
 
 }  // namespace
 
-WindowRecipe windowRecipe() { return {pageWindowFlags, 0, 0, true, nullptr}; }
+// The canvas keeps its picture across a flip (the page preserves its WebGL drawing buffer), though
+// the library's SDL display never says it is single-buffered: a display frame draws only what
+// changed onto it, not the whole picture through the smoothing shader (on a phone's 1,442 x 1,081
+// canvas, most of the GPU process's work through a deal). A resize, a context restored or another
+// game shows the whole picture again.
+WindowRecipe windowRecipe() { return {pageWindowFlags, 0, 0, true, nullptr, true}; }
 
 // The library's flip would otherwise give the page a turn after every frame with a timer of its
 // own, however short the rest: the game gives the page its turns itself (restFor).

@@ -67,7 +67,8 @@ bool openWindow()
     if (recipe.title != nullptr) al_set_new_window_title(recipe.title);
     display = createDisplay(recipe);
     if (display == nullptr) return false;
-    singleBuffered = al_get_display_option(display, ALLEGRO_SINGLE_BUFFER) == 1;
+    singleBuffered = al_get_display_option(display, ALLEGRO_SINGLE_BUFFER) == 1 ||
+                     (recipe.keepsPicture && singleBufferAsked.value_or(true));
     windowEvents = al_create_event_queue();
     al_register_event_source(windowEvents, al_get_display_event_source(display));
     if (al_is_keyboard_installed()) al_register_event_source(windowEvents, al_get_keyboard_event_source());
