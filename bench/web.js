@@ -213,15 +213,15 @@ function installWatch() {
 //                  its whole size with 1 or 4 samples a pixel (the game's averaging shader), through
 //                  the card's scissor or over the whole canvas;
 //   attributes     the WebGL context's (the game's, or a variant of them).
-// Runs in the page; spec: {type, attributes, backing, card, seconds, clear, texture}.
-function runFloor(spec) {
+// Runs in the page; floor: {type, attributes, backing, card, seconds, clear, texture}.
+function runFloor(floor) {
   const canvas = document.getElementById('canvas');
-  const gl = canvas.getContext(spec.type, spec.attributes);
+  const gl = canvas.getContext(floor.type, floor.attributes);
   window.floorReady = Boolean(gl);
   window.floorFrames = 0;
   if (!gl) return;
-  const [width, height] = spec.backing;
-  const card = spec.card;
+  const [width, height] = floor.backing;
+  const card = floor.card;
   const felt = [0.0, 0.4, 0.15, 1.0];
   const white = [0.95, 0.95, 0.9, 1.0];
   function clearTo(color) {
@@ -282,20 +282,20 @@ function runFloor(spec) {
   }
 
   clearTo(felt);
-  const show = spec.texture ? textureShower(spec.texture) : null;
+  const show = floor.texture ? textureShower(floor.texture) : null;
   gl.enable(gl.SCISSOR_TEST);
   // The path of the build before's floor at 800 x 600 (40 px from the edges), at any backing size.
   const margin = [40 * width / 800, 40 * height / 600];
   let startedAt = null;
   let last = null;
   function frame() {
-    const t = Math.min(1, (performance.now() - startedAt) / 1000 / spec.seconds);
+    const t = Math.min(1, (performance.now() - startedAt) / 1000 / floor.seconds);
     const place = [Math.round(margin[0] + t * (width - 2 * margin[0] - card[0])),
                    Math.round(margin[1] + t * (height - 2 * margin[1] - card[1]))];
     if (show) {
       show(place);
     } else {
-      if (last && spec.clear === 'move') {
+      if (last && floor.clear === 'move') {
         gl.scissor(last[0], last[1], card[0], card[1]);
         clearTo(felt);
       }
@@ -304,7 +304,7 @@ function runFloor(spec) {
     }
     last = place;
     ++window.floorFrames;
-    if (t < 1) requestAnimationFrame(frame); else window.benchAnimationOver(spec.seconds);
+    if (t < 1) requestAnimationFrame(frame); else window.benchAnimationOver(floor.seconds);
   }
   canvas.addEventListener('mousedown', function () {
     if (startedAt !== null) return;
@@ -313,17 +313,17 @@ function runFloor(spec) {
   });
 }
 
-// The floor page, its canvas at the game's place (CSS px) with spec.backing pixels; the viewport
+// The floor page, its canvas at the game's place (CSS px) with floor.backing pixels; the viewport
 // as the game's page sets it, so that a phone's CSS px are the game's.
-function floorPage(spec, box) {
+function floorPage(floor, box) {
   return `<!doctype html><html><head><meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1, user-scalable=no, viewport-fit=cover">
 <title>floor</title></head>
 <body style="margin:0;background:#000;overflow:hidden">
-<canvas id="canvas" width="${spec.backing[0]}" height="${spec.backing[1]}"
+<canvas id="canvas" width="${floor.backing[0]}" height="${floor.backing[1]}"
  style="position:absolute;left:${box.x}px;top:${box.y}px;width:${box.width}px;height:${box.height}px"></canvas>
 <script>(${installWatch.toString()})();</script>
-<script>(${runFloor.toString()})(${JSON.stringify(spec)});</script>
+<script>(${runFloor.toString()})(${JSON.stringify(floor)});</script>
 </body></html>`;
 }
 
@@ -642,15 +642,15 @@ async function measureSite(browser, server, emulation, rate, browserProcesses) {
   }
 }
 
-async function measureFloor(browser, emulation, spec, box, rate, browserProcesses) {
+async function measureFloor(browser, emulation, floor, box, rate, browserProcesses) {
   const context = await newContext(browser, emulation);
   try {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
     page.on('pageerror', (error) => errors.push(String(error)));
-    await page.setContent(floorPage(spec, box));
-    if (!await page.evaluate(() => window.floorReady)) throw new Error('the floor page ' + spec.name + ' made no WebGL context');
+    await page.setContent(floorPage(floor, box));
+    if (!await page.evaluate(() => window.floorReady)) throw new Error('the floor page ' + floor.name + ' made no WebGL context');
     const judged = await judgeAnimation(page, [400, 300], rate, browserProcesses);
     judged.attributes = await page.evaluate(function () {
       const canvas = document.getElementById('canvas');
@@ -679,7 +679,7 @@ async function sideBySide(browser, sites, options, webgl) {
       for (const emulation of options.emulations) {
         const {placement, floors, box} = setUp[emulation];
         const run = {repetition, rate, emulation, floors: {}, sites: {}};
-        for (const spec of floors) run.floors[spec.name] = await measureFloor(browser, emulation, spec, box, rate, browserProcesses);
+        for (const floor of floors) run.floors[floor.name] = await measureFloor(browser, emulation, floor, box, rate, browserProcesses);
         for (const [name, server] of sites) {
           const judged = await measureSite(browser, server, emulation, rate, browserProcesses);
           const cheapest = run.floors['cheapest ' + placement[name].backing.join(' x ')];
